@@ -1,0 +1,24 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace rw {
+
+// What the setup hook needs of the desktop shell: the window labelled "main" and a script run
+// in its page.
+class SetupShell {
+ public:
+  virtual ~SetupShell() = default;
+  virtual bool has_window(std::string_view label) = 0;
+  // Hands the script to the window's web view without waiting for it to run.
+  virtual std::expected<void, std::string> run_script(std::string_view label,
+                                                      std::string_view script) = 0;
+};
+
+// Fixes the work directory, sets APP_WORK_DIR, starts logging, clears the page's update-check
+// marker and creates the work folders. `shell` is null when no window exists (headless start).
+std::expected<void, std::string> setup_app(SetupShell* shell);
+
+}  // namespace rw
