@@ -5,4 +5,4 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 folder=$1
 shift
 cmake -S "$root" -B "$folder" -G Ninja "$@" >/dev/null
-cmake --build "$folder" --parallel "$(nproc)"
+cmake --build "$folder" --parallel "${RW_JOBS:-$(nproc)}"
