@@ -27,7 +27,7 @@ export function formatDateString(text) {
 
 // The custom metadata with every field that has a tag filled from it; other fields keep
 // their values.
-export function populateMetadataFromVideo(tags, customMetadata) {
+export function metadataFilledFromTags(tags, customMetadata) {
   const filled = { ...customMetadata };
   for (const [field, names] of Object.entries(SOURCE_TAGS)) {
     const name = names.find((tag) => tags[tag] !== undefined && tags[tag] !== null && tags[tag] !== '');

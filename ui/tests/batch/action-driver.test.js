@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { createActionDriver } from '../../src/batch/action-driver.js';
-import { fakeHost, paneState, video } from './fake-host.js';
+import { fakeHost, paneState, video } from './driver-host.js';
 
 function setup({ pane = {}, host = {} } = {}) {
   const state = paneState(pane);

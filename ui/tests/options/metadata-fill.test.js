@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { formatDateString, populateMetadataFromVideo } from '../../src/options/metadata-fill.js';
+import { formatDateString, metadataFilledFromTags } from '../../src/options/metadata-fill.js';
 import { emptyCustomMetadata } from '../../src/options/panel-specs.js';
 
 describe('metadata pre-fill', () => {
@@ -13,12 +13,12 @@ describe('metadata pre-fill', () => {
     ['prefers date over creation_time', { date: '1999', creation_time: '2024-05-01T10:00:00Z' }, 'date', '1999'],
   ])('%s', (_, tags, field, expected) => {
     const before = { ...emptyCustomMetadata(), artist: 'kept' };
-    expect(populateMetadataFromVideo(tags, before)[field]).toBe(expected);
+    expect(metadataFilledFromTags(tags, before)[field]).toBe(expected);
   });
 
   it('keeps fields without a tag and extra keys, and does not change its input', () => {
     const before = { ...emptyCustomMetadata(), comment: 'mine', encoder: 'x' };
-    const after = populateMetadataFromVideo({ title: 'T' }, before);
+    const after = metadataFilledFromTags({ title: 'T' }, before);
     expect(after).toEqual({ ...before, title: 'T' });
     expect(before.title).toBe('');
   });
@@ -33,7 +33,7 @@ describe('formatDateString', () => {
     vi.stubEnv('TZ', 'UTC');
     const expected = new Intl.DateTimeFormat().resolvedOptions().locale === 'en-US' ? '5/1/2024' : new Date(Date.UTC(2024, 4, 1)).toLocaleDateString();
     expect(formatDateString('2024-05-01T10:00:00.000000Z')).toBe(expected);
-    expect(populateMetadataFromVideo({ creation_time: '2024-05-01T10:00:00.000000Z' }, {}).date).toBe(expected);
+    expect(metadataFilledFromTags({ creation_time: '2024-05-01T10:00:00.000000Z' }, {}).date).toBe(expected);
   });
 
   it('returns a text that cannot be read unchanged and logs a failure', () => {
