@@ -1,0 +1,6 @@
+import { invoke } from './ipc.js';
+
+// Resolves with { status, ok, headers, body }; only the vendor's service is allowed.
+export function fetch(url, { method = 'GET', headers = {}, timeoutMs } = {}) {
+  return invoke('shell:http_fetch', { url, method, headers, timeoutMs });
+}
