@@ -1,3 +1,5 @@
+import { readJson, writeJson } from '../storage.js';
+
 // The nine option groups the action pane keeps, their page defaults and their local-storage keys.
 // The page always sends whole groups, so these defaults (not the host's per-field ones) are what
 // a first batch runs with.
@@ -61,16 +63,11 @@ function isJsonObject(value) {
 
 // The stored group, or a fresh copy of the page defaults when the key is missing or does not
 // hold a JSON object.
-export function loadOptionGroup(storage, key) {
-  try {
-    const stored = JSON.parse(storage.getItem(key));
-    if (isJsonObject(stored)) return stored;
-  } catch {
-    // Unreadable text: fall back to the defaults below.
-  }
-  return structuredClone(PAGE_DEFAULTS[key]);
+export function loadOptionGroup(key) {
+  const stored = readJson(key, null);
+  return isJsonObject(stored) ? stored : structuredClone(PAGE_DEFAULTS[key]);
 }
 
-export function saveOptionGroup(storage, key, group) {
-  storage.setItem(key, JSON.stringify(group));
+export function saveOptionGroup(key, group) {
+  writeJson(key, group);
 }
