@@ -6,6 +6,7 @@
 
 #include "bridge/answer_once.hpp"
 #include "bridge/command_args.hpp"
+#include "bridge/command_futures.hpp"
 #include "bridge/command_tasks.hpp"
 #include "bridge/task_runtime.hpp"
 #include "host/file_commands.hpp"
