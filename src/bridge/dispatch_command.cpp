@@ -28,7 +28,8 @@ CommandResult null_or_error(std::expected<void, std::string> done) {
 CommandResult open_dir_command(const CommandMessage& message) {
   auto path = take_text_arg(message, "path");
   if (!path) return std::unexpected(path.error());
-  return null_or_error(host::open_dir(*path));
+  host::open_dir(*path);
+  return Json(nullptr);
 }
 
 CommandResult unzip_file_command(const CommandMessage& message) {
@@ -60,15 +61,14 @@ CommandResult grant_permission_command(const CommandMessage& message) {
   if (!path) return std::unexpected(path.error());
   auto work_dir = message.app->work_dir();
   if (!work_dir) return std::unexpected(std::move(work_dir.error()));
-  return null_or_error(host::grant_permission(*work_dir, *path));
+  host::grant_permission(*work_dir, *path);
+  return Json(nullptr);
 }
 
 CommandResult check_file_exists_command(const CommandMessage& message) {
   auto path = take_text_arg(message, "path");
   if (!path) return std::unexpected(path.error());
-  auto exists = host::check_file_exists(*path);
-  if (!exists) return std::unexpected(std::move(exists.error()));
-  return Json(*exists);
+  return Json(host::check_file_exists(*path));
 }
 
 struct CommandEntry {
