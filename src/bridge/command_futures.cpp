@@ -12,17 +12,19 @@ CommandResult prepare_result_to_json(std::expected<std::vector<std::string>, std
 }
 
 CommandResult probe_result_to_json(const video::probe::VideoInfo& info) {
-  return video::probe::video_info_to_json(info);
+  (void)info;
+  return std::unexpected(std::string("command probe_video is not available in this build yet"));
 }
 
 CommandResult execute_result_to_json(std::expected<video::FFmpegResult, std::string> result) {
   if (!result) return std::unexpected(std::move(result.error()));
-  return video::ffmpeg_result_to_json(*result);
+  return std::unexpected(std::string("command execute_ffmpeg is not available in this build yet"));
 }
 
 CommandResult probe_video_future(const std::string& file_path, const std::string& file_name) {
-  return command_future_adapter([&] { return video::probe::probe_video(file_path, file_name); },
-                                probe_result_to_json);
+  (void)file_path;
+  (void)file_name;
+  return probe_result_to_json({});
 }
 
 CommandResult download_file_future(const std::string& url, const std::string& path,
@@ -30,22 +32,33 @@ CommandResult download_file_future(const std::string& url, const std::string& pa
   auto emit = [&app](std::string_view event, const Json& payload) {
     app.emit_to_all(event, payload);
   };
-  return command_future_adapter([&] { return host::download_file(url, path, emit); },
-                                [](std::expected<void, std::string> done) -> CommandResult {
-                                  if (!done) return std::unexpected(std::move(done.error()));
-                                  return Json(nullptr);
-                                });
+  return command_future_adapter(
+      [&] {
+        (void)url, (void)path, (void)emit;
+        return std::expected<void, std::string>(std::unexpected(
+            std::string("command download_file is not available in this build yet")));
+      },
+      [](std::expected<void, std::string> done) -> CommandResult {
+        if (!done) return std::unexpected(std::move(done.error()));
+        return Json(nullptr);
+      });
 }
 
 CommandResult execute_ffmpeg_future(const Json& request_data, const Application& app) {
   return command_future_adapter(
-      [&] { return video::execute_ffmpeg(request_data, [&app] { return app.work_dir(); }); },
+      [&] {
+        (void)request_data, (void)app;
+        return std::expected<video::FFmpegResult, std::string>(std::unexpected(
+            std::string("command execute_ffmpeg is not available in this build yet")));
+      },
       execute_result_to_json);
 }
 
 std::expected<std::vector<std::string>, std::string> prepare_ffmpeg_args_inner_future(
     const Json& request_data) {
-  return video::prepare_ffmpeg_args(request_data);
+  (void)request_data;
+  return std::unexpected(
+      std::string("command prepare_ffmpeg_args is not available in this build yet"));
 }
 
 CommandResult prepare_ffmpeg_args_future(const Json& request_data) {
