@@ -12,19 +12,17 @@ CommandResult prepare_result_to_json(std::expected<std::vector<std::string>, std
 }
 
 CommandResult probe_result_to_json(const video::probe::VideoInfo& info) {
-  (void)info;
-  return std::unexpected(std::string("command probe_video is not available in this build yet"));
+  return video::probe::video_info_to_json(info);
 }
 
 CommandResult execute_result_to_json(std::expected<video::FFmpegResult, std::string> result) {
   if (!result) return std::unexpected(std::move(result.error()));
-  return std::unexpected(std::string("command execute_ffmpeg is not available in this build yet"));
+  return video::ffmpeg_result_to_json(*result);
 }
 
 CommandResult probe_video_future(const std::string& file_path, const std::string& file_name) {
-  (void)file_path;
-  (void)file_name;
-  return probe_result_to_json({});
+  return command_future_adapter([&] { return video::probe::probe_video(file_path, file_name); },
+                                probe_result_to_json);
 }
 
 CommandResult download_file_future(const std::string& url, const std::string& path,

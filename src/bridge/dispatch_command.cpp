@@ -20,11 +20,11 @@ namespace {
 using SyncBody = CommandResult (*)(const CommandMessage&);
 using AsyncTask = void (*)(const CommandMessage&, AnswerOnce&);
 
-CommandResult not_built(std::string_view command) {
+[[maybe_unused]] CommandResult not_built(std::string_view command) {
   return std::unexpected("command " + std::string(command) + " is not available in this build yet");
 }
 
-[[maybe_unused]] CommandResult null_or_error(std::expected<void, std::string> done) {
+CommandResult null_or_error(std::expected<void, std::string> done) {
   if (!done) return std::unexpected(std::move(done.error()));
   return Json(nullptr);
 }
@@ -41,13 +41,13 @@ CommandResult unzip_file_command(const CommandMessage& message) {
   if (!zip_path) return std::unexpected(zip_path.error());
   auto dest_dir = take_text_arg(message, "destDir");
   if (!dest_dir) return std::unexpected(dest_dir.error());
-  return not_built("unzip_file");
+  return null_or_error(host::unzip_file(*zip_path, *dest_dir));
 }
 
 CommandResult kill_process_command(const CommandMessage& message) {
   auto name = take_text_arg(message, "name");
   if (!name) return std::unexpected(name.error());
-  return not_built("kill_process");
+  return null_or_error(video::kill_process(*name));
 }
 
 CommandResult read_directory_command(const CommandMessage& message) {

@@ -118,7 +118,7 @@ TEST_F(Bridge, SynchronousAnswersAndExtraKeys) {
   EXPECT_EQ(answer.value[0]["name"], "present.txt");
 }
 
-TEST_F(Bridge, DISABLED_AsynchronousCallsRunSideBySide) {
+TEST_F(Bridge, AsynchronousCallsRunSideBySide) {
   // Each fake ffprobe waits until two of them are running: a serialised bridge never finishes.
   const fs::path marks = dir_ / "marks";
   fs::create_directories(marks);
