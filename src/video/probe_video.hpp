@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace rw::video::probe {
 
@@ -19,6 +18,7 @@ struct VideoInfo {
   std::optional<std::uint32_t> fps;
 };
 
+// Keys name, path, corrupted, error_message, format, fps, streams; absent ones left out.
 nlohmann::ordered_json video_info_to_json(const VideoInfo& info);
 
 // Never fails: a file ffprobe cannot read comes back corrupted with an error message.

@@ -1,0 +1,80 @@
+#include "video/job_commands.hpp"
+
+#include <sys/stat.h>
+
+#include "log.hpp"
+#include "platform/app_paths.hpp"
+#include "platform/child_registry.hpp"
+#include "platform/run_process.hpp"
+#include "platform/utf8.hpp"
+#include "video/arg_list_debug.hpp"
+
+namespace rw::video {
+
+namespace {
+
+bool path_exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+void log_outcome(const FFmpegResult& result) {
+  if (result.code == 0) {
+    RW_LOG_INFO("FFmpeg execution completed successfully");
+    RW_LOG_DEBUG("FFmpeg stdout: {}", result.stdout_text);
+  } else {
+    RW_LOG_ERROR("FFmpeg execution failed with exit code: {}", result.code);
+    RW_LOG_ERROR("FFmpeg stderr: {}", result.stderr_text);
+    RW_LOG_ERROR("FFmpeg stdout: {}", result.stdout_text);
+  }
+}
+
+}  // namespace
+
+nlohmann::ordered_json ffmpeg_result_to_json(const FFmpegResult& result) {
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  json["code"] = result.code;
+  json["stdout"] = result.stdout_text;
+  json["stderr"] = result.stderr_text;
+  return json;
+}
+
+std::string ffmpeg_program_path(const std::string& work_dir) {
+  using platform::path_join;
+  return path_join(path_join(path_join(work_dir, "ffmpeg"), "bin"), "ffmpeg");
+}
+
+std::expected<FFmpegResult, std::string> execute_ffmpeg_args(const std::vector<std::string>& args,
+                                                             const WorkDirSource& work_dir) {
+  auto folder = work_dir();
+  if (!folder) return std::unexpected(std::string("Failed to get app data directory"));
+  const std::string program = ffmpeg_program_path(*folder);
+  if (!path_exists(program)) {
+    std::string error = "FFmpeg binary not found at: " + program;
+    RW_LOG_ERROR("{}", error);
+    return std::unexpected(std::move(error));
+  }
+  RW_LOG_INFO("FFmpeg binary path: {}", program);
+  RW_LOG_INFO("FFmpeg arguments: {}", arg_list_debug(args));
+  RW_LOG_INFO("Executing FFmpeg command...");
+  auto ran = platform::run_process(program, args);
+  if (!ran) {
+    std::string error = "Failed to execute FFmpeg: " + ran.error();
+    RW_LOG_ERROR("{}", error);
+    return std::unexpected(std::move(error));
+  }
+  FFmpegResult result{.code = static_cast<std::int32_t>(ran->exit_code),
+                      .stdout_text = platform::decode_utf8_lossy(ran->stdout_bytes),
+                      .stderr_text = platform::decode_utf8_lossy(ran->stderr_bytes)};
+  log_outcome(result);
+  return result;
+}
+
+std::expected<void, std::string> kill_process(const std::string& name) {
+  auto killed = platform::ChildRegistry::instance().kill_image(name);
+  if (!killed) return std::unexpected("failed to kill processes: " + killed.error());
+  RW_LOG_INFO("kill process:{} success", name);
+  return {};
+}
+
+}  // namespace rw::video

@@ -1,0 +1,90 @@
+#include "jobs_fixture.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "init_log.hpp"
+#include "platform/run_process.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path data_home() {
+  static const fs::path home =
+      fs::temp_directory_path() / ("rw-jobs-" + std::to_string(::getpid()));
+  return home;
+}
+
+class LogEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    fs::create_directories(data_home());
+    ::setenv("XDG_DATA_HOME", data_home().c_str(), 1);
+    auto started = rw::log::init_log(test_work_dir().string());
+    ASSERT_TRUE(started) << started.error();
+  }
+  void TearDown() override { fs::remove_all(data_home()); }
+};
+
+const auto* const g_log_environment = ::testing::AddGlobalTestEnvironment(new LogEnvironment);
+
+std::string log_text() {
+  for (const auto& entry : fs::directory_iterator(test_work_dir() / "logs")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  return {};
+}
+
+}  // namespace
+
+fs::path test_work_dir() {
+  return data_home() / "com.corvantis.reel-wright";
+}
+
+void JobsTest::SetUp() {
+  fs::remove_all(test_work_dir() / "ffmpeg");
+  fs::remove_all(scratch());
+  fs::create_directories(scratch());
+  log_offset_ = log_text().size();
+}
+
+void JobsTest::install_ffmpeg() {
+  fs::create_directories(test_ffmpeg_path().parent_path());
+  fs::create_symlink("/usr/bin/ffmpeg", test_ffmpeg_path());
+}
+
+void JobsTest::install_fake_ffmpeg(const std::string& script) {
+  fs::create_directories(test_ffmpeg_path().parent_path());
+  std::ofstream(test_ffmpeg_path()) << "#!/bin/sh\n" << script;
+  fs::permissions(test_ffmpeg_path(), fs::perms::owner_all);
+}
+
+std::vector<std::string> JobsTest::new_log_records() const {
+  static const std::regex record_start(R"(^\[\d\d-\d\d \d\d:\d\d:\d\d\.\d{6}\] (\w+) \[[^\]]*\] )");
+  std::istringstream lines(log_text().substr(log_offset_));
+  std::vector<std::string> records;
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::smatch match;
+    if (std::regex_search(line, match, record_start)) {
+      records.push_back(match[1].str() + " " + match.suffix().str());
+    } else if (!records.empty()) {
+      records.back() += "\n" + line;
+    }
+  }
+  return records;
+}
+
+void run_system_ffmpeg(std::vector<std::string> args) {
+  args.insert(args.begin(), {"-v", "error", "-y"});
+  auto ran = rw::platform::run_process("/usr/bin/ffmpeg", args);
+  ASSERT_TRUE(ran && ran->exit_code == 0) << (ran ? ran->stderr_bytes : ran.error());
+}

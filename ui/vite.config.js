@@ -1,0 +1,21 @@
+import { defineConfig } from 'vite';
+import vue from '@vitejs/plugin-vue';
+import { analyticsTag } from './vite-plugins/analytics-tag.js';
+
+export default defineConfig({
+  plugins: [vue(), analyticsTag()],
+  base: '/',
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    // One script bundle and one stylesheet; the complete icon collections make it large.
+    cssCodeSplit: false,
+    chunkSizeWarningLimit: 4096,
+  },
+  test: {
+    environment: 'happy-dom',
+    include: ['tests/**/*.test.js'],
+    setupFiles: ['tests/support/setup.js'],
+    restoreMocks: true,
+  },
+});
