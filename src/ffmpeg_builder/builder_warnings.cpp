@@ -13,7 +13,8 @@ void warn_invalid_hex_colour(std::string_view colour) {
 }
 
 void warn_zoom_fallback_used() {
-  RW_BUILDER_LOG_WARN("Random scaling segment placement used fallback positions after max attempts.");
+  RW_BUILDER_LOG_WARN(
+      "Random scaling segment placement used fallback positions after max attempts.");
 }
 
 }  // namespace rw::ffmpeg_builder

@@ -2,6 +2,8 @@
 
 namespace rw::ffmpeg_builder {
 
-std::string_view drawtext_font_file() { return RW_DRAWTEXT_FONT; }
+std::string_view drawtext_font_file() {
+  return RW_DRAWTEXT_FONT;
+}
 
 }  // namespace rw::ffmpeg_builder

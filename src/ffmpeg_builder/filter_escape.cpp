@@ -9,7 +9,9 @@ namespace {
 constexpr std::string_view kQuotedApostrophe = "'\\\\\\''";
 
 // The option parser drops blanks at both ends of a value unless they are escaped.
-bool is_option_blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+bool is_option_blank(char c) {
+  return c == ' ' || c == '\n' || c == '\t' || c == '\r';
+}
 
 }  // namespace
 

@@ -22,8 +22,8 @@ std::string format_real(double value) {
   // The shortest digits come from the scientific form ("-d.ddde+XX"); they are then laid out
   // positionally. (Shortest fixed output would print the exact binary value of large numbers.)
   std::array<char, 32> buffer;
-  const auto written =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+  const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                     std::chars_format::scientific);
   const std::string_view text(buffer.data(), written.ptr);
   const std::size_t e = text.find('e');
   std::string_view mantissa = text.substr(0, e);

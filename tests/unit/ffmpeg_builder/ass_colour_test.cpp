@@ -1,6 +1,7 @@
+#include "ffmpeg_builder/ass_colour.hpp"
+
 #include <gtest/gtest.h>
 
-#include "ffmpeg_builder/ass_colour.hpp"
 #include "warning_capture.hpp"
 
 namespace {
@@ -13,8 +14,9 @@ TEST(HexToAssColour, PairsSwappedAsTheyStand) {
     const char* colour;
     const char* ass;
   } cases[] = {
-      {"#FFAA00", "&H0000AAFF"}, {"###FFAA00", "&H0000AAFF"}, {"FFAA00", "&H0000AAFF"},
-      {"##00ff00", "&H0000ff00"}, {"GGHHII", "&H00IIHHGG"},   {"é1234", "&H003412é"}, {"12é34", "&H0034é12"},
+      {"#FFAA00", "&H0000AAFF"},  {"###FFAA00", "&H0000AAFF"}, {"FFAA00", "&H0000AAFF"},
+      {"##00ff00", "&H0000ff00"}, {"GGHHII", "&H00IIHHGG"},    {"é1234", "&H003412é"},
+      {"12é34", "&H0034é12"},
   };
   for (const auto& c : cases) {
     WarningCapture warnings;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "ffmpeg_builder/filter_escape.hpp"
+
+#include <gtest/gtest.h>
 
 namespace {
 

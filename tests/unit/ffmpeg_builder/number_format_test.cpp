@@ -1,9 +1,9 @@
+#include "ffmpeg_builder/number_format.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "ffmpeg_builder/number_format.hpp"
 
 namespace {
 
@@ -48,19 +48,14 @@ TEST(FormatFixed, CorrectlyRoundedTiesToEvenSignKept) {
     int decimals;
     const char* text;
   } cases[] = {
-      {8, 3, "8.000"},
-      {11.5380168, 3, "11.538"},
-      {12.5, 3, "12.500"},
-      {0.125, 2, "0.12"},    // exact tie: even digit
-      {0.375, 2, "0.38"},    // exact tie: even digit
-      {2.675, 2, "2.67"},    // stored just below the tie
-      {1.0005, 3, "1.000"},  // stored just below the tie
-      {59, 4, "59.0000"},
-      {1.23456, 4, "1.2346"},
-      {-0.25, 4, "-0.2500"},
-      {-0.00001, 4, "-0.0000"},
-      {-0.0, 3, "-0.000"},
-      {0.99995, 4, "1.0000"},  // stored just above the tie
+      {8, 3, "8.000"},         {11.5380168, 3, "11.538"},
+      {12.5, 3, "12.500"},     {0.125, 2, "0.12"},  // exact tie: even digit
+      {0.375, 2, "0.38"},                           // exact tie: even digit
+      {2.675, 2, "2.67"},                           // stored just below the tie
+      {1.0005, 3, "1.000"},                         // stored just below the tie
+      {59, 4, "59.0000"},      {1.23456, 4, "1.2346"},
+      {-0.25, 4, "-0.2500"},   {-0.00001, 4, "-0.0000"},
+      {-0.0, 3, "-0.000"},     {0.99995, 4, "1.0000"},  // stored just above the tie
       {9.99996, 4, "10.0000"},
   };
   for (const auto& c : cases) {

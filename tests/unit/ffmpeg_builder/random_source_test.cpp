@@ -1,9 +1,9 @@
+#include "ffmpeg_builder/random_source.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <thread>
-
-#include "ffmpeg_builder/random_source.hpp"
 
 namespace {
 

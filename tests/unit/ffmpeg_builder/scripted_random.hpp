@@ -21,7 +21,8 @@ class ScriptedRandom final : public RandomSource {
     double high;
   };
 
-  ScriptedRandom(std::initializer_list<double> script) : script_(script) {}
+  explicit ScriptedRandom(const std::vector<double>& script)
+      : script_(script.begin(), script.end()) {}
 
   double real_in(double a, double b) override { return next('r', a, b); }
   std::int32_t integer_in(std::int32_t a, std::int32_t b) override {
@@ -44,9 +45,8 @@ class ScriptedRandom final : public RandomSource {
     }
     const double value = script_.front();
     script_.pop_front();
-    EXPECT_TRUE(low <= value && value <= high)
-        << "draw " << draws_.size() << ": " << value << " is outside [" << low << ", " << high
-        << "]";
+    EXPECT_TRUE(low <= value && value <= high) << "draw " << draws_.size() << ": " << value
+                                               << " is outside [" << low << ", " << high << "]";
     return value;
   }
 

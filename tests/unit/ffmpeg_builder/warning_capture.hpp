@@ -1,12 +1,12 @@
 #pragma once
 
+#include <spdlog/sinks/base_sink.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 #include <vector>
-
-#include <spdlog/sinks/base_sink.h>
 
 #include "init_log.hpp"
 #include "log.hpp"
@@ -38,7 +38,8 @@ class WarningCapture {
 
    protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
-      if (msg.level == spdlog::level::warn) messages_.emplace_back(msg.payload.data(), msg.payload.size());
+      if (msg.level == spdlog::level::warn)
+        messages_.emplace_back(msg.payload.data(), msg.payload.size());
     }
     void flush_() override {}
 
@@ -47,8 +48,8 @@ class WarningCapture {
   };
 
   static std::shared_ptr<Sink> install() {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("rw-builder-log-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("rw-builder-log-" + std::to_string(::getpid()));
     EXPECT_TRUE(rw::log::init_log(folder.string()).has_value());
     std::filesystem::remove_all(folder);  // the open log file lives on unlinked
     auto sink = std::make_shared<Sink>();
