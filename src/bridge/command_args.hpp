@@ -16,7 +16,4 @@ std::expected<std::string, std::string> take_text_arg(const CommandMessage& mess
 // An argument of any JSON value, null included; only an absent key is an error.
 std::expected<Json, std::string> take_json_arg(const CommandMessage& message, std::string_view key);
 
-// How a JSON value is named in a type error: "integer `5`", "null", "sequence", ...
-std::string describe_json_value(const Json& value);
-
 }  // namespace rw::bridge

@@ -195,3 +195,16 @@ TEST(TaskRuntime, ShutdownCancelsQueuedTasksAndRefusesNewOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Bridge, DownloadBodyIsReachedAndItsErrorPassesUnchanged) {
+  // Nothing listens on port 1: the body's own connect error comes back as it is.
+  const Answer answer = call("download_file", {{"url", "http://127.0.0.1:1/x.zip"},
+                                               {"path", (dir_ / "x.zip").string()}});
+  EXPECT_FALSE(answer.ok);
+  EXPECT_NE(answer.error.find("http://127.0.0.1:1/x.zip"), std::string::npos) << answer.error;
+  EXPECT_EQ(answer.error.find("invalid args"), std::string::npos);
+}
+
+}  // namespace
