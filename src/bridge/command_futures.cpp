@@ -30,16 +30,11 @@ CommandResult download_file_future(const std::string& url, const std::string& pa
   auto emit = [&app](std::string_view event, const Json& payload) {
     app.emit_to_all(event, payload);
   };
-  return command_future_adapter(
-      [&] {
-        (void)url, (void)path, (void)emit;
-        return std::expected<void, std::string>(std::unexpected(
-            std::string("command download_file is not available in this build yet")));
-      },
-      [](std::expected<void, std::string> done) -> CommandResult {
-        if (!done) return std::unexpected(std::move(done.error()));
-        return Json(nullptr);
-      });
+  return command_future_adapter([&] { return host::download_file(url, path, emit); },
+                                [](std::expected<void, std::string> done) -> CommandResult {
+                                  if (!done) return std::unexpected(std::move(done.error()));
+                                  return Json(nullptr);
+                                });
 }
 
 CommandResult execute_ffmpeg_future(const Json& request_data, const Application& app) {
