@@ -14,12 +14,14 @@ namespace rw::ffmpeg_builder::testing {
 
 // Runs the system's FFmpeg; a failure to start it fails the test.
 inline platform::ProcessOutput run_ffmpeg(const std::vector<std::string>& args) {
+  platform::ProcessOutput not_run;
+  not_run.exit_code = -1;
   static const auto program = platform::find_program("ffmpeg");
   EXPECT_TRUE(program.has_value()) << program.error();
-  if (!program) return {.exit_code = -1};
+  if (!program) return not_run;
   auto output = platform::run_process(*program, args);
   EXPECT_TRUE(output.has_value()) << output.error();
-  return output.value_or(platform::ProcessOutput{.exit_code = -1});
+  return output.value_or(not_run);
 }
 
 // The last lines of FFmpeg's report, for a failure message.
