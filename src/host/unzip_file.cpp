@@ -110,14 +110,27 @@ std::expected<int, std::string> create_output(const std::string& path) {
   return fd;
 }
 
+// Fills the buffer before each write: a decoder gives a few KiB per step.
 std::expected<void, std::string> copy_entry(zip::EntryReader& reader, int fd,
                                             std::vector<std::uint8_t>& buffer) {
-  while (true) {
-    auto count = reader.read(buffer);
-    if (!count) return std::unexpected(count.error());
-    if (*count == 0) return {};
-    if (auto wrote = write_all(fd, std::span(buffer).first(*count)); !wrote) return wrote;
+  bool ended = false;
+  while (!ended) {
+    std::size_t filled = 0;
+    while (filled < buffer.size()) {
+      auto count = reader.read(std::span(buffer).subspan(filled));
+      if (!count) {
+        (void)write_all(fd, std::span(buffer).first(filled));
+        return std::unexpected(count.error());
+      }
+      if (*count == 0) {
+        ended = true;
+        break;
+      }
+      filled += *count;
+    }
+    if (auto wrote = write_all(fd, std::span(buffer).first(filled)); !wrote) return wrote;
   }
+  return {};
 }
 
 }  // namespace

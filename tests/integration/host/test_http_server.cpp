@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 extern char** environ;
@@ -20,8 +21,9 @@ TestHttpServer::TestHttpServer() {
   posix_spawn_file_actions_adddup2(&actions, from_server[1], 1);
   posix_spawn_file_actions_addclose(&actions, to_server[1]);
   posix_spawn_file_actions_addclose(&actions, from_server[0]);
+  // The script lies beside this source file.
   const std::string script =
-      std::string(RW_SOURCE_DIR) + "/tests/integration/host/http_test_server.py";
+      (std::filesystem::path(__FILE__).parent_path() / "http_test_server.py").string();
   char* argv[] = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()), nullptr};
   const int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
