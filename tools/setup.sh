@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox webkit2gtk-driver imagemagick
   p7zip-full unzip libarchive-tools curl minisign clang
+  clang-19 libclang-rt-19-dev  # the fuzz targets: clang 14 cannot use std::expected
 )
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 

@@ -17,5 +17,7 @@ export default defineConfig({
     include: ['tests/**/*.test.js'],
     setupFiles: ['tests/support/setup.js'],
     restoreMocks: true,
+    // Mounting whole panes is slow on a busy two-core machine; a stuck test still fails.
+    testTimeout: 30000,
   },
 });

@@ -5,10 +5,9 @@
 
 #include <expected>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace rw::bridge {
 
@@ -34,8 +33,8 @@ class Responder {
 
 struct CommandMessage {
   std::string command;
-  Json args;                      // the page's argument object
-  std::string window_label;       // the calling window
+  Json args;                 // the page's argument object
+  std::string window_label;  // the calling window
   std::shared_ptr<Application> app;
   std::shared_ptr<Responder> responder;
 };

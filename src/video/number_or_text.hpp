@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace rw::video {
 
@@ -21,5 +22,13 @@ std::expected<std::optional<double>, std::string> read_f64_or_string(
     const nlohmann::ordered_json& value, NumberMode mode);
 std::expected<std::optional<std::int32_t>, std::string> read_i32_or_string(
     const nlohmann::ordered_json& value, NumberMode mode);
+
+// The number of a read in the strict or lenient mode, which never gives absent.
+template <class Number>
+std::expected<Number, std::string> present_number(
+    std::expected<std::optional<Number>, std::string> read) {
+  if (!read) return std::unexpected(std::move(read.error()));
+  return **read;
+}
 
 }  // namespace rw::video

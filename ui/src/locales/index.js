@@ -1,4 +1,24 @@
 import en from './en.js';
+import zhCN from './zh-CN.js';
+import es from './es.js';
+import fr from './fr.js';
+import de from './de.js';
+import ja from './ja.js';
+import ko from './ko.js';
+import ru from './ru.js';
+import pt from './pt.js';
+import it from './it.js';
+import ar from './ar.js';
+import hi from './hi.js';
+import nl from './nl.js';
+import tr from './tr.js';
+import pl from './pl.js';
+import sv from './sv.js';
+import id from './id.js';
+import th from './th.js';
+import vi from './vi.js';
+import he from './he.js';
+import uk from './uk.js';
 
 // The title bar's language select lists these in this order, each named in its own language.
 export const languages = [
@@ -25,4 +45,26 @@ export const languages = [
   { code: 'uk', label: 'Українська' },
 ];
 
-export const messages = { en };
+export const messages = {
+  en,
+  'zh-CN': zhCN,
+  es,
+  fr,
+  de,
+  ja,
+  ko,
+  ru,
+  pt,
+  it,
+  ar,
+  hi,
+  nl,
+  tr,
+  pl,
+  sv,
+  id,
+  th,
+  vi,
+  he,
+  uk,
+};

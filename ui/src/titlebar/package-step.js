@@ -3,14 +3,16 @@ import { exists } from '../shell/fs.js';
 import { appDataDir } from '../shell/path.js';
 import { message } from '../shell/dialog.js';
 import { type as osType } from '../shell/os.js';
+import { readText, writeText } from '../storage.js';
 import { ffmpegExecutableName } from './platform.js';
 
 export const UNZIP_HEADING = 'Uziping ffmpeg.zip';
 const PROGRAMS = ['ffmpeg/bin/ffmpeg', 'ffmpeg/bin/ffprobe', 'ffmpeg/bin/ffplay'];
 const SETTLE_MS = 3000;
 
-export function storedVersion(text) {
-  return (text || '0').replaceAll('"', '');
+// The stored text without its double quotes; "0" when nothing is stored.
+export function storedVersion(storageKey) {
+  return readText(storageKey, '0').replaceAll('"', '');
 }
 
 // Everything after the last "/", a query included.
@@ -25,7 +27,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // download is shown and ends the step; a failed unpacking call rejects (the caller stops there).
 export async function download_and_update_lib(entry, storageKey, dialog) {
   dialog.setHeading(`Checking ${entry.name} update...`);
-  const localVersion = storedVersion(localStorage.getItem(storageKey));
+  const localVersion = storedVersion(storageKey);
   const fileName = archiveFileName(entry.downloadUrl);
   const appData = await appDataDir();
   const archivePath = appData + 'tmp/' + fileName;
@@ -48,7 +50,7 @@ export async function download_and_update_lib(entry, storageKey, dialog) {
   } else {
     console.log(`${entry.name} no need to update`);
   }
-  localStorage.setItem(storageKey, entry.version);
+  writeText(storageKey, entry.version);
 
   const installed = await exists('ffmpeg/bin/' + ffmpegExecutableName(await osType()));
   if (!downloaded && installed) return;

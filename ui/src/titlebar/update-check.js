@@ -5,8 +5,8 @@ import { arch, type as osType } from '../shell/os.js';
 import { platformText } from './platform.js';
 import { fetchLibraryIndex, offeredLibraries } from './library-index.js';
 import { download_and_update_lib } from './package-step.js';
+import { readText, storageKeys, writeText } from '../storage.js';
 
-export const CHECKED_KEY = 'hasCheckedUpdate';
 const showError = (text) => message(text, { title: 'Error', kind: 'error' });
 
 // Resolves with true when the user accepted an application update (then the program relaunches).
@@ -17,7 +17,7 @@ async function offerApplicationUpdate(t) {
     return false;
   }
   console.log(`found update ${update.version} from ${update.date} with notes ${update.body}`);
-  if (!(await ask(update.body, { title: t('updateConfirm') }))) return false;
+  if (!(await ask(update.body ?? '', { title: t('updateConfirm') }))) return false;
   await install();
   await emit('SHUTDOWN');
   await relaunch();
@@ -27,7 +27,7 @@ async function offerApplicationUpdate(t) {
 // The once-per-start maintenance: the application update, then the FFmpeg package.
 // `dialog` drives the progress dialog: open(heading), setHeading(heading), close().
 export async function check_update(force, { t, dialog }) {
-  if (!force && localStorage.getItem(CHECKED_KEY)) return;
+  if (!force && readText(storageKeys.hasCheckedUpdate, '')) return;
   dialog.open('Checking update');
 
   try {
@@ -58,7 +58,7 @@ export async function check_update(force, { t, dialog }) {
   }
   try {
     for (const entry of libs.filter((lib) => lib.name === 'ffmpeg')) {
-      await download_and_update_lib(entry, 'ffmpeg', dialog);
+      await download_and_update_lib(entry, storageKeys.ffmpeg, dialog);
     }
   } catch (error) {
     // The dialog stays open on its unpacking heading; the next start tries again.
@@ -66,5 +66,5 @@ export async function check_update(force, { t, dialog }) {
     return;
   }
   dialog.close();
-  localStorage.setItem(CHECKED_KEY, 'true');
+  writeText(storageKeys.hasCheckedUpdate, 'true');
 }

@@ -56,7 +56,8 @@ describe('package names and versions', () => {
     ['"5.1.6"', '5.1.6'],
     ['"5."1"', '5.1'],
   ])('stored %j compares as %j', (stored, version) => {
-    expect(storedVersion(stored)).toBe(version);
+    if (stored !== null) localStorage.setItem('ffmpeg', stored);
+    expect(storedVersion('ffmpeg')).toBe(version);
   });
 
   it.each([

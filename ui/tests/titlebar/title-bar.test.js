@@ -32,7 +32,7 @@ describe('TitleBar', () => {
     await flushPromises();
     expect(bar.get('[data-test=version]').text()).toBe('v1.3.8');
     expect(bar.text()).toContain('Reel Wright');
-    expect(bar.text()).toContain('Check Update');
+    expect(bar.text()).toContain('Rechercher une mise à jour');
     expect(i18n.global.locale.value).toBe('fr');
     expect(bar.get('[data-test=language]').element.value).toBe('fr');
   });

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "bridge/application.hpp"
+
+namespace rw::bridge {
+
+// A text argument: an absent key or a value that is no JSON string is an error naming the
+// command and the key.
+std::expected<std::string, std::string> take_text_arg(const CommandMessage& message,
+                                                      std::string_view key);
+
+// An argument of any JSON value, null included; only an absent key is an error.
+std::expected<Json, std::string> take_json_arg(const CommandMessage& message, std::string_view key);
+
+}  // namespace rw::bridge

@@ -1,0 +1,21 @@
+// Arbitrary text through the parse and the request reader: every input must end in a request
+// or an error text, without a crash or a hang. Built with -DRW_FUZZ=ON and CXX=clang++-19.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/json_value.hpp"
+#include "video/read_ffmpeg_options.hpp"
+#include "video/read_request.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const auto parsed = rw::platform::parse_json_text(text);
+  if (!parsed) return 0;
+  (void)rw::video::read_prepare_ffmpeg_request(*parsed);
+  // The video and the options on their own too, since most inputs fail before they reach them.
+  (void)rw::video::read_video_info(*parsed);
+  (void)rw::video::read_ffmpeg_options(*parsed);
+  return 0;
+}
