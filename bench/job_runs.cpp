@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,10 +48,24 @@ bool run_directly(const std::string& program, const std::vector<std::string>& ar
   return ok;
 }
 
-double seconds_of(const std::function<void()>& work) {
+struct Timing {
+  double wall = 0;
+  double cpu = 0;  // of the children, user and system
+};
+
+double children_cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+Timing time_of(const std::function<void()>& work) {
   auto start = std::chrono::steady_clock::now();
+  double cpu_start = children_cpu_seconds();
   work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          children_cpu_seconds() - cpu_start};
 }
 
 double median(std::vector<double> values) {
@@ -58,19 +73,33 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// Times `ours` and `reference` in turn, kRounds times, and prints the two medians and their ratio.
-void compare(const char* title, const std::function<void()>& ours,
+// Times `ours` and `reference` in turn, kRounds times, each time `repeats` calls in a row, and
+// prints the medians and their ratios.
+// The children's processor time is shown beside the wall time, since a busy machine makes the
+// wall time jitter.
+void compare(const char* title, int repeats, const std::function<void()>& ours,
              const std::function<void()>& reference) {
-  std::vector<double> our_times;
-  std::vector<double> reference_times;
+  auto repeated = [repeats](const std::function<void()>& work) {
+    return [&work, repeats] {
+      for (int call = 0; call < repeats; ++call) work();
+    };
+  };
+  std::vector<double> our_wall, our_cpu, reference_wall, reference_cpu;
   for (int round = 0; round < kRounds; ++round) {
-    our_times.push_back(seconds_of(ours));
-    reference_times.push_back(seconds_of(reference));
+    Timing our_time = time_of(repeated(ours));
+    Timing reference_time = time_of(repeated(reference));
+    std::printf("%s round %d: %.4f s (cpu %.4f s) against %.4f s (cpu %.4f s)\n", title, round + 1,
+                our_time.wall, our_time.cpu, reference_time.wall, reference_time.cpu);
+    std::fflush(stdout);
+    our_wall.push_back(our_time.wall);
+    our_cpu.push_back(our_time.cpu);
+    reference_wall.push_back(reference_time.wall);
+    reference_cpu.push_back(reference_time.cpu);
   }
-  double our_median = median(our_times);
-  double reference_median = median(reference_times);
-  std::printf("%s: %.4f s against %.4f s direct, ratio %.3f\n", title, our_median, reference_median,
-              our_median / reference_median);
+  std::printf("%s: median %.4f s against %.4f s direct, ratio %.3f (processor time ratio %.3f)\n",
+              title, median(our_wall), median(reference_wall),
+              median(our_wall) / median(reference_wall), median(our_cpu) / median(reference_cpu));
+  std::fflush(stdout);
 }
 
 void fail(const std::string& what) {
@@ -99,8 +128,9 @@ int main() {
 
   const std::vector<std::string> probe_args = {
       "-v", "quiet", "-print_format", "json", "-show_format", "-show_streams", clip};
+  // One probe is short enough for scheduling jitter to swamp it; ten in a row are not.
   compare(
-      "probe_video", [&] { rw::video::probe::probe_video(clip, "clip.mp4"); },
+      "probe_video (10 calls)", 10, [&] { rw::video::probe::probe_video(clip, "clip.mp4"); },
       [&] {
         if (!run_directly("/usr/bin/ffprobe", probe_args)) fail("ffprobe failed");
       });
@@ -115,7 +145,7 @@ int main() {
   std::vector<std::string> direct_args = *args;
   direct_args.back() = (root / "direct.mp4").string();
   compare(
-      "execute_ffmpeg",
+      "execute_ffmpeg", 1,
       [&] {
         auto result = rw::video::execute_ffmpeg(request, rw::platform::work_dir);
         if (!result || result->code != 0) fail("execute_ffmpeg failed");
