@@ -35,11 +35,11 @@ std::expected<std::string, std::string> take_text_arg(const CommandMessage& mess
   return value->get<std::string>();
 }
 
-std::expected<Json, std::string> take_json_arg(const CommandMessage& message,
-                                               std::string_view key) {
+std::expected<const Json*, std::string> take_json_arg(const CommandMessage& message,
+                                                      std::string_view key) {
   const Json* value = find_arg(message, key);
   if (value == nullptr) return std::unexpected(missing_key(message, key));
-  return *value;
+  return value;
 }
 
 }  // namespace rw::bridge

@@ -13,7 +13,9 @@ namespace rw::bridge {
 std::expected<std::string, std::string> take_text_arg(const CommandMessage& message,
                                                       std::string_view key);
 
-// An argument of any JSON value, null included; only an absent key is an error.
-std::expected<Json, std::string> take_json_arg(const CommandMessage& message, std::string_view key);
+// An argument of any JSON value, null included; only an absent key is an error. The value stays
+// in the message: copying a deeply nested value would recurse without bound.
+std::expected<const Json*, std::string> take_json_arg(const CommandMessage& message,
+                                                      std::string_view key);
 
 }  // namespace rw::bridge

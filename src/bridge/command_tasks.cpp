@@ -24,13 +24,13 @@ void download_file_invoke_task(const CommandMessage& message, AnswerOnce& answer
 void execute_ffmpeg_invoke_task(const CommandMessage& message, AnswerOnce& answer) {
   auto request_data = take_json_arg(message, "requestData");
   if (!request_data) return answer.reject(request_data.error());
-  answer.answer(execute_ffmpeg_future(*request_data, *message.app));
+  answer.answer(execute_ffmpeg_future(**request_data, *message.app));
 }
 
 void prepare_ffmpeg_args_invoke_task(const CommandMessage& message, AnswerOnce& answer) {
   auto request_data = take_json_arg(message, "requestData");
   if (!request_data) return answer.reject(request_data.error());
-  answer.answer(prepare_ffmpeg_args_future(*request_data));
+  answer.answer(prepare_ffmpeg_args_future(**request_data));
 }
 
 }  // namespace rw::bridge

@@ -1,4 +1,4 @@
-import { describe, it, expect, beforeEach, vi } from 'vitest';
+import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest';
 import SrcVideos from '../src/components/SrcVideos.vue';
 import { APP_DATA_DIR, installFakeHost } from './support/fake-host.js';
 import { mountPage, flushPromises } from './support/mount-page.js';
@@ -22,10 +22,10 @@ function probeByContent(host) {
   };
 }
 
-async function mountWith(host, files) {
+async function mountWith(host, files, options = {}) {
   host.addFolder(FOLDER);
   for (const [name, content] of Object.entries(files)) host.addFile(`${FOLDER}/${name}`, content);
-  const { wrapper, i18n } = mountPage(SrcVideos);
+  const { wrapper, i18n } = mountPage(SrcVideos, options);
   await flushPromises();
   return { wrapper, vm: wrapper.vm, i18n };
 }
@@ -297,41 +297,49 @@ describe('SrcVideos drag and drop', () => {
   beforeEach(async () => {
     host = installFakeHost();
     host.handle('probe_video', probeByContent(host));
-    ({ wrapper } = await mountWith(host, {}));
+    ({ wrapper } = await mountWith(host, {}, { attachTo: document.body }));
     process = vi.spyOn(wrapper.vm, 'processSelectedVideos').mockResolvedValue();
   });
+  afterEach(() => wrapper.unmount());
 
   const area = () => wrapper.get('[data-test="drop-area"]');
-  const dropOnList = () => area().trigger('drop');
   const shellDrop = (paths) => host.deliver('shell://file-drop', { paths });
 
-  it.each([
-    ['the shell speaks first', async (paths) => (shellDrop(paths), dropOnList())],
-    ['the page speaks first', async (paths) => (await dropOnList(), shellDrop(paths))],
-  ])('a drop imports only the video files when %s', async (_, drop) => {
-    await drop(['/d/notes.txt', '/d/A.MP4', '/d/b.webm', '/d/noext']);
+  it('a drop on the list imports only the video files', async () => {
+    await area().trigger('dragover');
+    shellDrop(['/d/notes.txt', '/d/A.MP4', '/d/b.webm', '/d/noext']);
     await flushPromises();
     expect(process).toHaveBeenCalledWith(['/d/A.MP4', '/d/b.webm']);
+    expect(wrapper.vm.dragOver).toBe(false);
   });
 
   it('a text file alone changes nothing', async () => {
+    await area().trigger('dragover');
     shellDrop(['/d/notes.txt']);
-    await dropOnList();
     expect(process).not.toHaveBeenCalled();
   });
 
-  it('a drop elsewhere in the window imports nothing', async () => {
+  it.each([
+    ['without a drag over the list', () => {}],
+    ['after the drag moved on to another pane', async () => {
+      await area().trigger('dragover');
+      document.body.dispatchEvent(new Event('dragover'));
+    }],
+  ])('a drop elsewhere imports nothing: %s', async (_, drag) => {
+    await drag();
     shellDrop(['/d/a.mp4']);
     await flushPromises();
     expect(process).not.toHaveBeenCalled();
   });
 
   it.each([
-    ['video/mp4', 'copy'],
-    ['video/quicktime', 'copy'],
-    ['text/plain', 'none'],
-  ])('dragging a %s file shows the drop effect %s and the overlay', async (type, effect) => {
-    const dataTransfer = { items: [{ kind: 'file', type }], dropEffect: '' };
+    ['file', 'video/mp4', 'copy'],
+    ['file', 'video/quicktime', 'copy'],
+    ['file', 'text/plain', 'none'],
+    ['string', 'text/uri-list', 'copy'],
+    ['string', 'text/plain', 'none'],
+  ])('dragging a %s item of type %s shows the drop effect %s and the overlay', async (kind, type, effect) => {
+    const dataTransfer = { items: [{ kind, type }], dropEffect: '' };
     await area().trigger('dragover', { dataTransfer });
     expect(dataTransfer.dropEffect).toBe(effect);
     expect(wrapper.find('[data-test="drop-overlay"]').text()).toContain('dropToAddVideos');

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "bridge/task_runtime.hpp"
+#include "platform/json_value.hpp"
 #include "recorder.hpp"
 
 namespace fs = std::filesystem;
@@ -200,11 +201,26 @@ namespace {
 
 TEST_F(Bridge, DownloadBodyIsReachedAndItsErrorPassesUnchanged) {
   // Nothing listens on port 1: the body's own connect error comes back as it is.
-  const Answer answer = call("download_file", {{"url", "http://127.0.0.1:1/x.zip"},
-                                               {"path", (dir_ / "x.zip").string()}});
+  const Answer answer = call(
+      "download_file", {{"url", "http://127.0.0.1:1/x.zip"}, {"path", (dir_ / "x.zip").string()}});
   EXPECT_FALSE(answer.ok);
   EXPECT_NE(answer.error.find("http://127.0.0.1:1/x.zip"), std::string::npos) << answer.error;
   EXPECT_EQ(answer.error.find("invalid args"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Bridge, DeeplyNestedRequestIsAnsweredWithAnError) {
+  const std::size_t depth = 100000;
+  auto args = rw::platform::parse_json_text("{\"requestData\":" + std::string(depth, '[') +
+                                            std::string(depth, ']') + "}");
+  ASSERT_TRUE(args.has_value()) << args.error();
+  auto call = send(app_, "prepare_ffmpeg_args", std::move(*args));
+  auto answer = call->wait();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_FALSE(answer->ok);
 }
 
 }  // namespace

@@ -18,7 +18,10 @@ export function hasVideoExtension(path) {
   return dot !== -1 && VIDEO_EXTENSIONS.includes(path.slice(dot + 1).toLowerCase());
 }
 
+// WebKitGTK shows files dragged in from the desktop only as a URI list until the drop; their
+// paths come from the shell and are filtered by extension then.
 export function isDraggedVideo(item) {
+  if (item.kind === 'string') return item.type === 'text/uri-list';
   return item.kind === 'file' && VIDEO_TYPES.includes(item.type);
 }
 

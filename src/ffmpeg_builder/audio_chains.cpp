@@ -1,0 +1,72 @@
+#include "ffmpeg_builder/audio_chains.hpp"
+
+#include "ffmpeg_builder/number_format.hpp"
+#include "ffmpeg_builder/range_check.hpp"
+
+namespace rw::ffmpeg_builder {
+
+namespace {
+
+// A volume factor drawn from a range given in percent.
+std::expected<double, std::string> draw_volume(std::string_view min_name, std::int32_t min,
+                                               std::string_view max_name, std::int32_t max,
+                                               RandomSource& random) {
+  if (auto ok = check_range(min_name, min, max_name, max); !ok) return std::unexpected(ok.error());
+  return random.real_in(min / 100.0, max / 100.0);
+}
+
+bool changes_tempo(const AudioSources& sources) {
+  return sources.speed != 1.0;
+}
+
+// The source's own sound as "[a0]": its volume changed when asked, its tempo following the speed.
+std::expected<std::string, std::string> source_chain(const video::AudioOptions& options,
+                                                     const AudioSources& sources,
+                                                     RandomSource& random) {
+  std::vector<std::string> filters;
+  if (options.adjustVolume) {
+    auto volume = draw_volume("volumeLevelMin", options.volumeLevelMin, "volumeLevelMax",
+                              options.volumeLevelMax, random);
+    if (!volume) return std::unexpected(volume.error());
+    filters.push_back("volume=" + format_real(*volume));
+  }
+  if (changes_tempo(sources)) filters.push_back("atempo=" + format_real(sources.speed));
+  if (filters.empty()) filters.push_back("acopy");
+  std::string chain = "[0:a]";
+  for (std::size_t i = 0; i < filters.size(); ++i) chain += (i ? "," : "") + filters[i];
+  return chain + "[a0]";
+}
+
+}  // namespace
+
+std::expected<std::vector<std::string>, std::string> audio_chains(
+    const video::AudioOptions& options, const AudioSources& sources, RandomSource& random) {
+  if (!sources.music_input) {
+    if (sources.source_has_audio && changes_tempo(sources)) {
+      return std::vector<std::string>{"[0:a]atempo=" + format_real(sources.speed) + "[aout]"};
+    }
+    return std::vector<std::string>{};
+  }
+  auto music_volume =
+      draw_volume("backgroundMusicVolumeMin", options.backgroundMusicVolumeMin,
+                  "backgroundMusicVolumeMax", options.backgroundMusicVolumeMax, random);
+  if (!music_volume) return std::unexpected(music_volume.error());
+  const std::string music =
+      "[" + std::to_string(*sources.music_input) + ":a]volume=" + format_real(*music_volume);
+  // A silent source leaves the music alone: there is no "[0:a]" to mix it with.
+  if (!sources.source_has_audio) return std::vector<std::string>{music + "[aout]"};
+  auto source = source_chain(options, sources, random);
+  if (!source) return std::unexpected(source.error());
+  return std::vector<std::string>{std::move(*source), music + "[a1]",
+                                  "[a0][a1]amix=inputs=2:duration=shortest[aout]"};
+}
+
+std::vector<std::string> audio_map(const AudioSources& sources) {
+  if (sources.music_input || (sources.source_has_audio && changes_tempo(sources))) {
+    return {"-map", "[aout]"};
+  }
+  if (sources.source_has_audio) return {"-map", "0:a"};
+  return {};
+}
+
+}  // namespace rw::ffmpeg_builder

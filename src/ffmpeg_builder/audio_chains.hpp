@@ -1,0 +1,28 @@
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ffmpeg_builder/random_source.hpp"
+#include "video/ffmpeg_options.hpp"
+
+namespace rw::ffmpeg_builder {
+
+// What the audio of the output is made of.
+struct AudioSources {
+  std::optional<int> music_input;  // the music's input number, when music was chosen
+  bool source_has_audio = false;
+  double speed = 1;
+};
+
+// The chains that end in "[aout]", or none when the source's sound is mapped as it is (or there
+// is no sound). Fails on a volume range that cannot be drawn from.
+std::expected<std::vector<std::string>, std::string> audio_chains(
+    const video::AudioOptions& options, const AudioSources& sources, RandomSource& random);
+
+// "-map" with "[aout]" or "0:a", or nothing for a silent output.
+std::vector<std::string> audio_map(const AudioSources& sources);
+
+}  // namespace rw::ffmpeg_builder

@@ -1,0 +1,165 @@
+#include "ffmpeg_builder/ffmpeg_args.hpp"
+
+#include <cmath>
+#include <optional>
+
+#include "ffmpeg_builder/audio_chains.hpp"
+#include "ffmpeg_builder/builder_warnings.hpp"
+#include "ffmpeg_builder/metadata_args.hpp"
+#include "ffmpeg_builder/music_file.hpp"
+#include "ffmpeg_builder/number_format.hpp"
+#include "ffmpeg_builder/output_duration.hpp"
+#include "ffmpeg_builder/range_check.hpp"
+#include "ffmpeg_builder/video_filters.hpp"
+#include "ffmpeg_builder/watermark_chains.hpp"
+
+namespace rw::ffmpeg_builder {
+
+namespace {
+
+struct FrameSize {
+  std::int32_t width;
+  std::int32_t height;
+};
+
+// The argument list under construction; inputs are numbered as FFmpeg counts them.
+class CommandLine {
+ public:
+  CommandLine() : args_{"-hide_banner", "-y"} {}
+
+  int add_input(const std::string& path) {
+    append({"-i", path});
+    return next_input_++;
+  }
+  int add_looped_input(const std::string& path) {
+    append({"-stream_loop", "-1"});
+    return add_input(path);
+  }
+  void append(std::initializer_list<std::string> args) { append(std::vector<std::string>(args)); }
+  void append(const std::vector<std::string>& args) {
+    args_.insert(args_.end(), args.begin(), args.end());
+  }
+  std::vector<std::string> take() { return std::move(args_); }
+
+ private:
+  std::vector<std::string> args_;
+  int next_input_ = 0;
+};
+
+// The size of the first video stream; later video streams are never looked at.
+std::expected<FrameSize, std::string> source_frame_size(const video::VideoInfo& video) {
+  for (const video::Stream& stream : video.streams) {
+    if (stream.codec_type != "video") continue;
+    if (!stream.coded_width) return std::unexpected(std::string("No width"));
+    if (!stream.coded_height) return std::unexpected(std::string("No height"));
+    return FrameSize{*stream.coded_width, *stream.coded_height};
+  }
+  return std::unexpected(std::string("No video stream found"));
+}
+
+bool has_audio_stream(const video::VideoInfo& video) {
+  for (const video::Stream& stream : video.streams) {
+    if (stream.codec_type == "audio") return true;
+  }
+  return false;
+}
+
+// The second clip beside the source (scaled to its height) or below it (scaled to its width).
+std::vector<std::string> concat_chains(const video::VideoConcatOptions& options, FrameSize size) {
+  if (!options.concatMode || *options.concatMode == "horizontal") {
+    const std::string height = std::to_string(size.height);
+    return {"[0:v]scale=iw:" + height + ":1[v0]", "[1:v]scale=iw:" + height + ":1[v1]",
+            "[v0][v1]hstack=inputs=2[v]"};
+  }
+  const std::string width = std::to_string(size.width);
+  return {"[0:v]scale=" + width + ":ih:1[v0]", "[1:v]scale=" + width + ":ih:1[v1]",
+          "[v0][v1]vstack=inputs=2[v]"};
+}
+
+// The speed factor rounded to hundredths (halves away from zero), or exactly 1.
+std::expected<double, std::string> draw_speed(const video::VideoSpeedOptions& options,
+                                              RandomSource& random) {
+  if (!options.adjustSpeed) return 1.0;
+  if (auto ok = check_range("speedMin", options.speedMin, "speedMax", options.speedMax); !ok) {
+    return std::unexpected(ok.error());
+  }
+  return std::round(random.real_in(options.speedMin, options.speedMax) * 100) / 100;
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string joined;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) joined += separator;
+    joined += parts[i];
+  }
+  return joined;
+}
+
+}  // namespace
+
+std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
+    const video::PrepareFFmpegRequest& request, RandomSource& random) {
+  const video::VideoInfo& video = request.video;
+  const video::FFmpegOptions& options = request.options;
+  const auto size = source_frame_size(video);
+  if (!size) return std::unexpected(size.error());
+
+  CommandLine command;
+  std::vector<std::string> chains;
+  command.add_input(video.path);
+  std::string video_label = "[0:v]";
+
+  const video::VideoConcatOptions& concat = options.videoConcatOptions;
+  if (concat.enableConcat && concat.concatVideoPath) {
+    command.add_looped_input(*concat.concatVideoPath);
+    chains = concat_chains(concat, *size);
+    video_label = "[v]";
+  }
+
+  AudioSources audio;
+  const video::AudioOptions& audio_options = options.audioOptions;
+  if (audio_options.addBackgroundMusic && audio_options.musicFile) {
+    auto music = choose_music_file(*audio_options.musicFile, random);
+    if (music) {
+      audio.music_input = command.add_looped_input(*music);
+    } else {
+      warn_music_not_chosen(music.error());
+    }
+  }
+
+  std::optional<int> watermark_input;
+  const video::WatermarkOptions& watermark = options.watermarkOptions;
+  if (watermark.mediaWatermark && watermark.watermarkFile) {
+    watermark_input = command.add_looped_input(*watermark.watermarkFile);
+  }
+
+  const auto speed = draw_speed(options.videoSpeedOptions, random);
+  if (!speed) return std::unexpected(speed.error());
+  audio.speed = *speed;
+  audio.source_has_audio = has_audio_stream(video);
+
+  auto audio_graph = audio_chains(audio_options, audio, random);
+  if (!audio_graph) return std::unexpected(audio_graph.error());
+  chains.insert(chains.end(), audio_graph->begin(), audio_graph->end());
+
+  const auto filters = build_video_filters(request, *speed, size->width, size->height, random);
+  if (!filters) return std::unexpected(filters.error());
+  chains.push_back(video_label + join(*filters, ",") + "[vout]");
+
+  std::string final_label = "[vout]";
+  if (watermark_input) {
+    for (std::string& chain : build_watermark_chains(watermark, *watermark_input)) {
+      chains.push_back(std::move(chain));
+    }
+    final_label = "[final]";
+  }
+
+  command.append({"-filter_complex", join(chains, ";"), "-map", final_label});
+  command.append(audio_map(audio));
+  command.append({"-t", format_fixed(output_duration(video.format.duration, *speed), 3)});
+  command.append(metadata_args(options.metadataOptions));
+  command.append({request.outputPath});
+  return command.take();
+}
+
+}  // namespace rw::ffmpeg_builder

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <vector>
+
+#include "ffmpeg_builder/random_source.hpp"
+#include "video/request.hpp"
+
+namespace rw::ffmpeg_builder {
+
+// The whole FFmpeg argument list for one output (without the program name), with fresh random
+// values on every call. Errors: "No video stream found", "No width", "No height", or a range of
+// the request that cannot be drawn from.
+std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
+    const video::PrepareFFmpegRequest& request, RandomSource& random = thread_random_source());
+
+}  // namespace rw::ffmpeg_builder

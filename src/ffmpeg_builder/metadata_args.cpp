@@ -1,0 +1,30 @@
+#include "ffmpeg_builder/metadata_args.hpp"
+
+namespace rw::ffmpeg_builder {
+
+std::vector<std::string> metadata_args(const video::MetadataOptions& options) {
+  const std::string& mode = options.metadataMode;
+  if (mode != "remove" && mode != "custom") return {};
+  std::vector<std::string> args = {"-map_metadata", "-1"};
+  if (mode == "remove") return args;
+
+  auto add_entry = [&](const std::string& key, const std::string& value) {
+    args.push_back("-metadata");
+    args.push_back(key + "=" + value);
+  };
+  if (options.customMetadata && options.customMetadata->is_object()) {
+    for (const auto& [key, value] : options.customMetadata->items()) {
+      if (value.is_string() && !value.get_ref<const std::string&>().empty()) {
+        add_entry(key, value.get_ref<const std::string&>());
+      }
+    }
+  }
+  if (options.customFields) {
+    for (const video::CustomField& field : *options.customFields) {
+      if (!field.key.empty() && !field.value.empty()) add_entry(field.key, field.value);
+    }
+  }
+  return args;
+}
+
+}  // namespace rw::ffmpeg_builder

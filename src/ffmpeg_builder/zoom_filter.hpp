@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "ffmpeg_builder/random_source.hpp"
+#include "video/request.hpp"
+
+namespace rw::ffmpeg_builder {
+
+// Counts above this are placed as this many segments: placement costs grow with the cube of
+// the count, and the page offers 2 to 10.
+inline constexpr std::int32_t kMaxZoomSegments = 50;
+
+// One zoompan filter zooming into random non-overlapping stretches of the output, or nothing
+// when no segment can be placed. Fails on a range that cannot be drawn from.
+std::expected<std::optional<std::string>, std::string> build_zoom_filter(
+    const video::RandomScalingOptions& options, std::optional<double> fps, double duration,
+    double speed, std::int32_t width, std::int32_t height, RandomSource& random);
+
+}  // namespace rw::ffmpeg_builder

@@ -1,0 +1,411 @@
+#include "ffmpeg_builder/ffmpeg_args.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "request_fixture.hpp"
+#include "scripted_random.hpp"
+#include "warning_capture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using rw::ffmpeg_builder::build_ffmpeg_args;
+using rw::ffmpeg_builder::testing::base_request;
+using rw::ffmpeg_builder::testing::draws;
+using rw::ffmpeg_builder::testing::kColourFilter;
+using rw::ffmpeg_builder::testing::kSharpenFilters;
+using rw::ffmpeg_builder::testing::ScriptedRandom;
+using rw::ffmpeg_builder::testing::WarningCapture;
+using Args = std::vector<std::string>;
+
+const std::string kAlwaysOnChain = "[0:v]" + kColourFilter + "," + kSharpenFilters + "[vout]";
+
+Args build(const rw::video::PrepareFFmpegRequest& request, const std::vector<double>& script) {
+  ScriptedRandom random(script);
+  auto args = build_ffmpeg_args(request, random);
+  EXPECT_TRUE(args.has_value()) << args.error();
+  EXPECT_EQ(random.left(), 0u) << "scripted draws left over";
+  return args.value_or(Args{});
+}
+
+std::string error_of(const std::expected<Args, std::string>& result) {
+  return result ? "<no error>" : result.error();
+}
+
+// The value that follows `option` in the list (the first occurrence).
+std::string value_after(const Args& args, std::string_view option) {
+  auto at = std::ranges::find(args, option);
+  return at == args.end() || at + 1 == args.end() ? "<absent>" : *(at + 1);
+}
+
+// A folder of this test's own, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder()
+      : path_(fs::temp_directory_path() /
+              ("rw-builder-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempFolder() { fs::remove_all(path_); }
+  std::string file(const std::string& name) const {
+    std::ofstream((path_ / name).string()) << "x";
+    return (path_ / name).string();
+  }
+  std::string path() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+TEST(BuildFFmpegArgs, EveryOptionOff) {
+  EXPECT_EQ(build(base_request(), draws({})),
+            (Args{"-hide_banner", "-y", "-i", "C:\\in\\clip.mp4", "-filter_complex", kAlwaysOnChain,
+                  "-map", "[vout]", "-map", "0:a", "-t", "10.000", "C:\\out\\clip_1.mp4"}));
+}
+
+TEST(BuildFFmpegArgs, SpeedWithBackgroundMusic) {
+  TempFolder folder;
+  auto request = base_request();
+  request.options.videoSpeedOptions = {true, 1.25, 1.25};
+  auto& audio = request.options.audioOptions;
+  audio.addBackgroundMusic = true;
+  audio.musicFile = folder.file("song.mp3");
+  audio.backgroundMusicVolumeMin = audio.backgroundMusicVolumeMax = 30;
+  const std::string video_chain =
+      "[0:v]setpts=0.8*PTS," + kColourFilter + "," + kSharpenFilters + "[vout]";
+
+  EXPECT_EQ(build(request, draws({1.25, 0.3})),
+            (Args{"-hide_banner", "-y", "-i", "C:\\in\\clip.mp4", "-stream_loop", "-1", "-i",
+                  *audio.musicFile, "-filter_complex",
+                  "[0:a]atempo=1.25[a0];[1:a]volume=0.3[a1];[a0][a1]amix=inputs=2:duration=shortest"
+                  "[aout];" +
+                      video_chain,
+                  "-map", "[vout]", "-map", "[aout]", "-t", "8.000", "C:\\out\\clip_1.mp4"}));
+
+  audio.adjustVolume = true;
+  audio.volumeLevelMin = audio.volumeLevelMax = 90;
+  EXPECT_TRUE(value_after(build(request, draws({1.25, 0.3, 0.9})), "-filter_complex")
+                  .starts_with("[0:a]volume=0.9,atempo=1.25[a0];[1:a]volume=0.3[a1];"));
+
+  audio.adjustVolume = false;
+  request.options.videoConcatOptions = {true, "C:\\in\\other.mp4", std::nullopt};
+  const Args with_concat = build(request, draws({1.25, 0.3}));
+  EXPECT_EQ(value_after(with_concat, "-stream_loop"), "-1");
+  EXPECT_EQ(Args(with_concat.begin() + 2, with_concat.begin() + 12),
+            (Args{"-i", "C:\\in\\clip.mp4", "-stream_loop", "-1", "-i", "C:\\in\\other.mp4",
+                  "-stream_loop", "-1", "-i", *audio.musicFile}));
+  EXPECT_EQ(value_after(with_concat, "-filter_complex"),
+            "[0:v]scale=iw:1080:1[v0];[1:v]scale=iw:1080:1[v1];[v0][v1]hstack=inputs=2[v];"
+            "[0:a]atempo=1.25[a0];[2:a]volume=0.3[a1];[a0][a1]amix=inputs=2:duration=shortest"
+            "[aout];[v]setpts=0.8*PTS," +
+                kColourFilter + "," + kSharpenFilters + "[vout]");
+}
+
+TEST(BuildFFmpegArgs, CustomMetadata) {
+  auto request = base_request();
+  auto& metadata = request.options.metadataOptions;
+  metadata.metadataMode = "custom";
+  metadata.customMetadata =
+      nlohmann::ordered_json::parse(R"({"title": "Trip", "year": 2024, "comment": ""})");
+  metadata.customFields = {{"artist", "Ann"}, {"", "x"}};
+  const Args args = build(request, draws({}));
+  EXPECT_EQ(Args(args.begin() + 11, args.end()),
+            (Args{"10.000", "-map_metadata", "-1", "-metadata", "title=Trip", "-metadata",
+                  "artist=Ann", "C:\\out\\clip_1.mp4"}));
+}
+
+TEST(BuildFFmpegArgs, MetadataModes) {
+  const struct {
+    const char* mode;
+    const char* custom_metadata;
+    Args added;
+  } cases[] = {
+      {"preserve", nullptr, {}},
+      {"Remove", nullptr, {}},
+      {"", nullptr, {}},
+      {"remove", R"({"title": "Trip"})", {"-map_metadata", "-1"}},
+      {"custom", R"(["title", "Trip"])", {"-map_metadata", "-1"}},
+      {"custom",
+       R"({"": "v", "k": null, "n": {"a": "b"}})",
+       {"-map_metadata", "-1", "-metadata", "=v"}},
+  };
+  for (const auto& c : cases) {
+    auto request = base_request();
+    request.options.metadataOptions.metadataMode = c.mode;
+    if (c.custom_metadata) {
+      request.options.metadataOptions.customMetadata =
+          nlohmann::ordered_json::parse(c.custom_metadata);
+    }
+    request.options.metadataOptions.customFields = std::vector<rw::video::CustomField>{{"k", ""}};
+    const Args args = build(request, draws({}));
+    EXPECT_EQ(Args(args.begin() + 12, args.end() - 1), c.added) << c.mode;
+  }
+}
+
+TEST(BuildFFmpegArgs, SpeedAudioChainsAndDuration) {
+  const struct {
+    const char* name;
+    bool has_audio;
+    std::optional<double> speed_draw;
+    double duration;
+    std::string graph_start;  // the chains before the video chain
+    Args audio_map;
+    std::string seconds;
+  } cases[] = {
+      {"speed off", true, std::nullopt, 10, "[0:v]eq", {"-map", "0:a"}, "10.000"},
+      {"speed 1", true, 1.0, 10, "[0:v]eq", {"-map", "0:a"}, "10.000"},
+      {"rounds to 1", true, 1.004, 10, "[0:v]eq", {"-map", "0:a"}, "10.000"},
+      {"speed 0.8",
+       true,
+       0.8,
+       10,
+       "[0:a]atempo=0.8[aout];[0:v]setpts=1.25*PTS,eq",
+       {"-map", "[aout]"},
+       "12.500"},
+      {"half rounds up",
+       true,
+       1.125,
+       10,
+       "[0:a]atempo=1.13[aout];[0:v]setpts=0.8849557522123894*PTS,eq",
+       {"-map", "[aout]"},
+       "8.850"},
+      {"speed 1.07",
+       true,
+       1.07,
+       12.345678,
+       "[0:a]atempo=1.07[aout];[0:v]setpts=",
+       {"-map", "[aout]"},
+       "11.538"},
+      {"silent at speed 0.8", false, 0.8, 10, "[0:v]setpts=1.25*PTS,eq", {}, "12.500"},
+      {"silent", false, std::nullopt, 10, "[0:v]eq", {}, "10.000"},
+  };
+  for (const auto& c : cases) {
+    auto request = base_request();
+    if (!c.has_audio) request.video.streams.pop_back();
+    request.video.format.duration = c.duration;
+    // adjustVolume without music changes nothing and draws nothing.
+    request.options.audioOptions.adjustVolume = true;
+    std::vector<double> before;
+    if (c.speed_draw) {
+      request.options.videoSpeedOptions = {true, 0.5, 2};
+      before.push_back(*c.speed_draw);
+    }
+    const Args args = build(request, draws(before));
+    const std::string graph = value_after(args, "-filter_complex");
+    EXPECT_TRUE(graph.starts_with(c.graph_start)) << c.name << ": " << graph;
+    EXPECT_EQ(graph.find("volume="), std::string::npos) << c.name;
+    const auto map = std::ranges::find(args, "[vout]");
+    ASSERT_NE(map, args.end());
+    EXPECT_EQ(Args(map + 1, std::ranges::find(args, "-t")), c.audio_map) << c.name;
+    EXPECT_EQ(value_after(args, "-t"), c.seconds) << c.name;
+  }
+}
+
+TEST(BuildFFmpegArgs, MusicOnASilentSourceIsMixedAlone) {
+  TempFolder folder;
+  auto request = base_request();
+  request.video.streams.pop_back();
+  auto& audio = request.options.audioOptions;
+  audio.addBackgroundMusic = true;
+  audio.musicFile = folder.file("song.wav");
+  audio.adjustVolume = true;  // no source sound, so no source volume draw
+  const Args args = build(request, draws({0.25}));
+  EXPECT_EQ(value_after(args, "-filter_complex"), "[1:a]volume=0.25[aout];" + kAlwaysOnChain);
+  EXPECT_EQ(value_after(args, "[vout]"), "-map");
+  EXPECT_EQ(value_after(args, "-t"), "10.000");
+  EXPECT_EQ(*(std::ranges::find(args, "-t") - 1), "[aout]");
+}
+
+TEST(BuildFFmpegArgs, ConcatModes) {
+  const struct {
+    std::optional<std::string> mode;
+    std::string chains;
+  } cases[] = {
+      {std::nullopt,
+       "[0:v]scale=iw:1080:1[v0];[1:v]scale=iw:1080:1[v1];[v0][v1]hstack=inputs=2[v]"},
+      {"horizontal",
+       "[0:v]scale=iw:1080:1[v0];[1:v]scale=iw:1080:1[v1];[v0][v1]hstack=inputs=2[v]"},
+      {"Horizontal",
+       "[0:v]scale=1920:ih:1[v0];[1:v]scale=1920:ih:1[v1];[v0][v1]vstack=inputs=2[v]"},
+      {"vertical", "[0:v]scale=1920:ih:1[v0];[1:v]scale=1920:ih:1[v1];[v0][v1]vstack=inputs=2[v]"},
+  };
+  for (const auto& c : cases) {
+    auto request = base_request();
+    request.options.videoConcatOptions = {true, "b.mp4", c.mode};
+    const Args args = build(request, draws({}));
+    EXPECT_EQ(value_after(args, "-filter_complex"),
+              c.chains + ";[v]" + kColourFilter + "," + kSharpenFilters + "[vout]")
+        << c.mode.value_or("absent");
+  }
+  auto request = base_request();
+  request.options.videoConcatOptions = {true, std::nullopt, std::nullopt};
+  EXPECT_EQ(build(request, draws({})), build(base_request(), draws({})));
+}
+
+TEST(BuildFFmpegArgs, MusicThatCannotBeChosenIsLeftOut) {
+  TempFolder folder;
+  folder.file("notes.txt");
+  const struct {
+    std::string music_file;
+    std::string warning;
+  } cases[] = {
+      {folder.path(),
+       "Failed to select music file: No audio files found in directory: " + folder.path()},
+      {folder.path() + "/missing", "Failed to select music file: Music directory does not exist: " +
+                                       folder.path() + "/missing"},
+  };
+  for (const auto& c : cases) {
+    for (bool concat : {false, true}) {
+      WarningCapture warnings;
+      auto request = base_request();
+      request.options.audioOptions.addBackgroundMusic = true;
+      request.options.audioOptions.musicFile = c.music_file;
+      request.options.watermarkOptions.mediaWatermark = true;
+      request.options.watermarkOptions.watermarkFile = "logo.png";
+      request.options.videoConcatOptions = {concat, "b.mp4", std::nullopt};
+      const Args args = build(request, draws({}));
+      EXPECT_EQ(warnings.messages(), Args{c.warning});
+      const std::string watermark_input = concat ? "[2:v]" : "[1:v]";
+      EXPECT_NE(value_after(args, "-filter_complex").find(";" + watermark_input + "scale=iw*0.1"),
+                std::string::npos);
+      EXPECT_EQ(value_after(args, "-map"), "[final]");
+      EXPECT_EQ(value_after(args, "[final]"), "-map");  // the source's own sound follows
+    }
+  }
+}
+
+TEST(BuildFFmpegArgs, WatermarkIsTheLastInputAndChain) {
+  TempFolder folder;
+  auto request = base_request();
+  request.options.videoConcatOptions = {true, "b.mp4", "vertical"};
+  request.options.audioOptions.addBackgroundMusic = true;
+  request.options.audioOptions.musicFile = folder.file("a.ogg");
+  request.options.watermarkOptions.mediaWatermark = true;
+  request.options.watermarkOptions.watermarkFile = "logo.png";
+  const Args args = build(request, draws({0.3}));
+  EXPECT_EQ(args[15], "logo.png");
+  EXPECT_EQ(args[16], "-filter_complex");
+  EXPECT_TRUE(args[17].ends_with(
+      "[vout];[3:v]scale=iw*0.1:-1,format=rgba,colorchannelmixer=aa=0.8[watermark];"
+      "[vout][watermark]overlay=main_w-overlay_w-10:main_h-overlay_h-10[final]"));
+  EXPECT_EQ(Args(args.begin() + 18, args.begin() + 22),
+            (Args{"-map", "[final]", "-map", "[aout]"}));
+}
+
+TEST(BuildFFmpegArgs, SourceVideoChecks) {
+  using rw::video::Stream;
+  const struct {
+    std::vector<Stream> streams;
+    std::string error;
+  } cases[] = {
+      {{}, "No video stream found"},
+      {{{"audio", 1, 1}, {"Video", 1, 1}}, "No video stream found"},
+      {{{"audio", 1, 1}, {"video", std::nullopt, std::nullopt}}, "No width"},
+      {{{"video", 1920, std::nullopt}, {"video", 1920, 1080}}, "No height"},
+  };
+  for (const auto& c : cases) {
+    auto request = base_request();
+    request.video.streams = c.streams;
+    ScriptedRandom random({});
+    EXPECT_EQ(error_of(build_ffmpeg_args(request, random)), c.error);
+    EXPECT_TRUE(random.draws().empty());
+  }
+  auto request = base_request();
+  request.video.streams = {{"data", std::nullopt, std::nullopt},
+                           {"video", 640, 360},
+                           {"video", std::nullopt, std::nullopt}};
+  request.options.videoConcatOptions = {true, "b.mp4", "vertical"};
+  EXPECT_TRUE(value_after(build(request, draws({})), "-filter_complex")
+                  .starts_with("[0:v]scale=640:ih:1[v0]"));
+}
+
+TEST(BuildFFmpegArgs, RangesThatCannotBeDrawnFromFail) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  using Request = rw::video::PrepareFFmpegRequest;
+  TempFolder folder;
+  const std::string music = folder.file("m.mp3");
+  const struct {
+    std::function<void(Request&)> change;
+    std::string error;
+  } cases[] = {
+      {[](Request& r) {
+         r.options.videoSpeedOptions = {true, 1.5, 1.2};
+       },
+       "Invalid range: speedMin 1.5 is greater than speedMax 1.2"},
+      {[](Request& r) {
+         r.options.videoSpeedOptions = {true, 1, kInf};
+       },
+       "Invalid range: speedMax inf is not a finite number"},
+      {[](Request& r) {
+         r.options.videoSpeedOptions = {true, std::nan(""), 1};
+       },
+       "Invalid range: speedMin NaN is not a finite number"},
+      {[&](Request& r) { r.options.audioOptions = {true, music, false, 80, 100, 50, 40}; },
+       "Invalid range: backgroundMusicVolumeMin 50 is greater than backgroundMusicVolumeMax 40"},
+      {[&](Request& r) { r.options.audioOptions = {true, music, true, 100, 80, 20, 40}; },
+       "Invalid range: volumeLevelMin 100 is greater than volumeLevelMax 80"},
+      {[](Request& r) {
+         auto& text = r.options.scrollingTextOptions;
+         text.enable = text.scrolling = true;
+         text.text = "hi";
+         text.scrollSpeedMin = 4;
+         text.scrollSpeedMax = 2;
+       },
+       "Invalid range: scrollSpeedMin 4 is greater than scrollSpeedMax 2"},
+      {[](Request& r) {
+         r.options.videoEffectsOptions = {true, 2, 1, 0, 1};
+       },
+       "Invalid range: fadeInDurationMin 2 is greater than fadeInDurationMax 1"},
+      {[](Request& r) {
+         r.options.videoEffectsOptions = {true, 0, 1, -kInf, 1};
+       },
+       "Invalid range: fadeOutDurationMin -inf is not a finite number"},
+      {[](Request& r) {
+         r.options.randomScalingOptions.enableRandomScaling = true;
+         r.options.randomScalingOptions.scaleMax = kInf;
+       },
+       "Invalid range: scaleMax inf is not a finite number"},
+      {[](Request& r) {
+         r.options.randomScalingOptions.enableRandomScaling = true;
+         r.video.format.duration = kInf;
+       },
+       "Invalid output duration: duration inf at speed 1 is not finite"},
+      {[](Request& r) {
+         r.options.randomScalingOptions.enableRandomScaling = true;
+         r.options.videoSpeedOptions = {true, 0, 0.004};
+       },
+       "Invalid output duration: duration 10 at speed 0 is not finite"},
+  };
+  for (const auto& c : cases) {
+    Request request = base_request();
+    c.change(request);
+    EXPECT_EQ(error_of(build_ffmpeg_args(request)), c.error);
+  }
+}
+
+TEST(BuildFFmpegArgs, UnusedRangesAreNotChecked) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  auto request = base_request();
+  request.options.videoSpeedOptions = {false, 2, 1};
+  request.options.audioOptions = {false, std::nullopt, true, 100, 80, 50, 40};
+  request.options.scrollingTextOptions.scrollSpeedMin = 9;  // not scrolling
+  request.options.videoEffectsOptions = {false, 2, 1, 2, 1};
+  request.options.randomScalingOptions.scaleMax = kInf;
+  EXPECT_TRUE(build_ffmpeg_args(request).has_value());
+}
+
+TEST(BuildFFmpegArgs, TwoCallsDrawDifferentValues) {
+  const auto request = base_request();
+  const auto first = build_ffmpeg_args(request);
+  const auto second = build_ffmpeg_args(request);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(value_after(*first, "-filter_complex"), value_after(*second, "-filter_complex"));
+}
+
+}  // namespace

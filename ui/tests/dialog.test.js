@@ -1,0 +1,35 @@
+import { describe, it, expect, beforeEach, afterEach } from 'vitest';
+import { installFakeHost } from './support/fake-host.js';
+import { ask, message, open } from '../src/shell/dialog.js';
+
+describe('dialogs answered by a test', () => {
+  let host;
+  beforeEach(() => {
+    host = installFakeHost();
+    host.handle('shell:dialog_ask', () => false);
+    window.__rwDialogAnswers = { open: [['/a.mp4']], ask: [true], message: [null] };
+  });
+  afterEach(() => {
+    delete window.__rwDialogAnswers;
+    delete window.__rwDialogLog;
+  });
+
+  it('under automation queued answers are taken and logged, then the real dialog opens', async () => {
+    host.automation = true;
+    expect(await open({ multiple: true })).toEqual(['/a.mp4']);
+    expect(await ask('Sure?', { title: 'Confirm' })).toBe(true);
+    expect(await message('Done')).toBe(null);
+    expect(await ask('Again?')).toBe(false);
+    expect(window.__rwDialogLog.map((d) => [d.dialog, d.message ?? null])).toEqual([
+      ['open', null],
+      ['ask', 'Sure?'],
+      ['message', 'Done'],
+    ]);
+    expect(host.callsOf('shell:dialog_ask')).toHaveLength(1);
+  });
+
+  it('without automation the queue is ignored', async () => {
+    expect(await ask('Sure?')).toBe(false);
+    expect(window.__rwDialogAnswers.ask).toEqual([true]);
+  });
+});
