@@ -54,7 +54,9 @@ class OptionRuns : public JobsTest {
         {"options", options}};
     auto result = rw::video::execute_ffmpeg(request, [] { return rw::platform::work_dir(); });
     EXPECT_TRUE(result) << result.error();
-    if (result) EXPECT_EQ(result->code, 0) << result->stderr_text;
+    if (result) {
+      EXPECT_EQ(result->code, 0) << result->stderr_text;
+    }
     auto probed = probe_video(output, "out.mp4");
     EXPECT_FALSE(probed.corrupted) << probed.error_message;
     return probed;
