@@ -76,6 +76,25 @@ std::expected<std::span<const std::uint8_t>, std::string> BufferedFile::read_som
   return bytes;
 }
 
+std::expected<std::size_t, std::string> BufferedFile::read_into(std::span<std::uint8_t> out) {
+  if (buffer_pos_ == buffer_len_ && out.size() >= buffer_.size()) {
+    const std::uint64_t offset = position();
+    ssize_t got;
+    do {
+      got = ::pread(fd_, out.data(), out.size(), static_cast<off_t>(offset));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return std::unexpected(system_error_text(errno));
+    buffer_offset_ = offset + static_cast<std::uint64_t>(got);
+    buffer_pos_ = 0;
+    buffer_len_ = 0;
+    return static_cast<std::size_t>(got);
+  }
+  auto bytes = read_some(out.size());
+  if (!bytes) return std::unexpected(bytes.error());
+  std::memcpy(out.data(), bytes->data(), bytes->size());
+  return bytes->size();
+}
+
 std::expected<void, std::string> BufferedFile::read_exact(std::span<std::uint8_t> out,
                                                           std::string_view what) {
   std::size_t done = 0;

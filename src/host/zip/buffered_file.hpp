@@ -26,6 +26,9 @@ class BufferedFile {
   // Up to `max` bytes from the buffer, refilled when empty; an empty span at the end of the file.
   // The bytes stay valid until the next call.
   std::expected<std::span<const std::uint8_t>, std::string> read_some(std::size_t max);
+  // Up to `out.size()` bytes into `out`: from the buffer while it holds any, else straight from
+  // the file when `out` is at least as large as the buffer. 0 at the end of the file.
+  std::expected<std::size_t, std::string> read_into(std::span<std::uint8_t> out);
   // Exactly `out.size()` bytes, or an error naming `what` when the file ends first.
   std::expected<void, std::string> read_exact(std::span<std::uint8_t> out, std::string_view what);
 

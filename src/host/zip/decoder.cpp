@@ -1,7 +1,6 @@
 #include "host/zip/decoder.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 namespace rw::host::zip {
 
@@ -25,12 +24,21 @@ std::expected<void, std::string> CompressedInput::read_exact(std::span<std::uint
   return read;
 }
 
+std::expected<std::size_t, std::string> CompressedInput::read_into(std::span<std::uint8_t> out) {
+  if (remaining_ == 0) return 0;
+  auto count = file_.read_into(out.first(std::min<std::uint64_t>(remaining_, out.size())));
+  if (!count) return count;
+  if (*count == 0) return std::unexpected(std::string("unexpected end of archive in entry data"));
+  remaining_ -= *count;
+  return count;
+}
+
 std::expected<std::size_t, std::string> PushDecoder::read(std::span<std::uint8_t> out) {
   while (!ended_ && !out.empty()) {
     if (pending_.empty() && !input_.at_end()) {
-      auto chunk = input_.next_chunk();
-      if (!chunk) return std::unexpected(chunk.error());
-      pending_ = *chunk;
+      auto count = input_.read_into(input_buffer_);
+      if (!count) return std::unexpected(count.error());
+      pending_ = std::span(input_buffer_).first(*count);
     }
     auto done = step(pending_, out);
     if (!done) return std::unexpected(done.error());
@@ -51,20 +59,11 @@ class StoredDecoder : public Decoder {
   explicit StoredDecoder(CompressedInput& input) : input_(input) {}
 
   std::expected<std::size_t, std::string> read(std::span<std::uint8_t> out) override {
-    if (pending_.empty()) {
-      auto chunk = input_.next_chunk();
-      if (!chunk) return std::unexpected(chunk.error());
-      pending_ = *chunk;
-    }
-    const std::size_t count = std::min(out.size(), pending_.size());
-    std::memcpy(out.data(), pending_.data(), count);
-    pending_ = pending_.subspan(count);
-    return count;
+    return input_.read_into(out);
   }
 
  private:
   CompressedInput& input_;
-  std::span<const std::uint8_t> pending_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "host/zip/buffered_file.hpp"
 
@@ -20,6 +21,8 @@ class CompressedInput {
   // The next bytes (at most one read buffer); an empty span once the stretch is used up.
   std::expected<std::span<const std::uint8_t>, std::string> next_chunk();
   std::expected<void, std::string> read_exact(std::span<std::uint8_t> out);
+  // The next bytes into `out` (up to its size); 0 once the stretch is used up.
+  std::expected<std::size_t, std::string> read_into(std::span<std::uint8_t> out);
 
  private:
   BufferedFile& file_;
@@ -51,7 +54,10 @@ class PushDecoder : public Decoder {
                                                 std::span<std::uint8_t> out) = 0;
 
  private:
+  static constexpr std::size_t kInputSize = 64 * 1024;
+
   CompressedInput& input_;
+  std::vector<std::uint8_t> input_buffer_ = std::vector<std::uint8_t>(kInputSize);
   std::span<const std::uint8_t> pending_;
   bool ended_ = false;
 };

@@ -2,23 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "request_fixture.hpp"
 #include "scripted_random.hpp"
+#include "temp_folder.hpp"
 #include "warning_capture.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using rw::ffmpeg_builder::build_ffmpeg_args;
 using rw::ffmpeg_builder::testing::base_request;
 using rw::ffmpeg_builder::testing::draws;
 using rw::ffmpeg_builder::testing::kColourFilter;
 using rw::ffmpeg_builder::testing::kSharpenFilters;
 using rw::ffmpeg_builder::testing::ScriptedRandom;
+using rw::ffmpeg_builder::testing::TempFolder;
 using rw::ffmpeg_builder::testing::WarningCapture;
 using Args = std::vector<std::string>;
 
@@ -41,27 +40,6 @@ std::string value_after(const Args& args, std::string_view option) {
   auto at = std::ranges::find(args, option);
   return at == args.end() || at + 1 == args.end() ? "<absent>" : *(at + 1);
 }
-
-// A folder of this test's own, removed afterwards.
-class TempFolder {
- public:
-  TempFolder()
-      : path_(fs::temp_directory_path() /
-              ("rw-builder-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  std::string file(const std::string& name) const {
-    std::ofstream((path_ / name).string()) << "x";
-    return (path_ / name).string();
-  }
-  std::string path() const { return path_.string(); }
-
- private:
-  fs::path path_;
-};
 
 TEST(BuildFFmpegArgs, EveryOptionOff) {
   EXPECT_EQ(build(base_request(), draws({})),

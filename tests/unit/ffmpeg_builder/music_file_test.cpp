@@ -3,29 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "scripted_random.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using rw::ffmpeg_builder::choose_music_file;
 using rw::ffmpeg_builder::testing::ScriptedRandom;
+using rw::ffmpeg_builder::testing::TempFolder;
 
 class ChooseMusicFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("rw-music-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  void touch(const std::string& name) { std::ofstream(folder_ / name) << "x"; }
-  std::string folder() const { return folder_.string(); }
+  void touch(const std::string& name) { temp_.file(name); }
+  std::string folder() const { return temp_.path(); }
 
   // The names of the folder in the order the system lists them.
   std::vector<std::string> listing() const {
@@ -36,7 +28,8 @@ class ChooseMusicFile : public ::testing::Test {
     return names;
   }
 
-  fs::path folder_;
+  TempFolder temp_;
+  const fs::path& folder_ = temp_.fs_path();
 };
 
 TEST_F(ChooseMusicFile, FolderCandidatesInListingOrder) {

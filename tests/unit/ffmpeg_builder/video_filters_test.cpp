@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+
 #include "ffmpeg_builder/drawtext_font.hpp"
 #include "ffmpeg_builder/watermark_chains.hpp"
 #include "request_fixture.hpp"
@@ -13,6 +16,7 @@ namespace {
 using rw::ffmpeg_builder::build_video_filters;
 using rw::ffmpeg_builder::build_watermark_chains;
 using rw::ffmpeg_builder::drawtext_font_file;
+using rw::ffmpeg_builder::thread_random_source;
 using rw::ffmpeg_builder::testing::base_request;
 using rw::ffmpeg_builder::testing::draws;
 using rw::ffmpeg_builder::testing::kColourFilter;
@@ -54,6 +58,34 @@ TEST(BuildVideoFilters, EveryOptionOffGivesTheFourAlwaysOnFilters) {
     EXPECT_EQ(random.draws()[i].low, ranges[i].first) << i;
     EXPECT_EQ(random.draws()[i].high, ranges[i].second) << i;
   }
+}
+
+TEST(BuildVideoFilters, RealGeneratorKeepsEveryValueInItsRange) {
+  auto request = base_request();
+  auto& text = request.options.scrollingTextOptions;
+  text.enable = true;
+  text.text = "x";
+  const std::regex pattern(
+      R"(drawtext=.*:x=w\*0\.(\d+):y=h\*0\.(\d+),eq=brightness=(\S+):contrast=(\S+):)"
+      R"(saturation=(\S+),unsharp=.*:chroma_amount=(\S+),hqdn3d=1\.5:(\S+):6:6,)"
+      R"(noise=alls=(\S+):allf=t)");
+  const std::pair<double, double> ranges[] = {{10, 80},     {10, 80},   {-0.05, 0.05}, {0.95, 1.05},
+                                              {0.95, 1.05}, {1.0, 1.2}, {4.0, 10.0},   {1.0, 10.0}};
+  std::set<std::string> positions;
+  for (int call = 0; call < 3000; ++call) {
+    const auto filters = build_video_filters(request, 1, 1920, 1080, thread_random_source());
+    ASSERT_TRUE(filters.has_value());
+    std::string joined;
+    for (const std::string& filter : *filters) joined += (joined.empty() ? "" : ",") + filter;
+    std::smatch values;
+    ASSERT_TRUE(std::regex_match(joined, values, pattern)) << joined;
+    for (std::size_t i = 0; i < std::size(ranges); ++i) {
+      const double value = std::stod(values[i + 1]);
+      ASSERT_TRUE(ranges[i].first <= value && value <= ranges[i].second) << joined;
+    }
+    positions.insert(values[1]);
+  }
+  EXPECT_TRUE(positions.contains("10") && positions.contains("80"));
 }
 
 TEST(BuildVideoFilters, SpeedSetsPictureTiming) {
