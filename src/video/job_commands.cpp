@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include "ffmpeg_builder/ffmpeg_args.hpp"
 #include "log.hpp"
 #include "platform/app_paths.hpp"
 #include "platform/child_registry.hpp"
 #include "platform/run_process.hpp"
 #include "platform/utf8.hpp"
 #include "video/arg_list_debug.hpp"
+#include "video/read_request.hpp"
 
 namespace rw::video {
 
@@ -42,6 +44,21 @@ nlohmann::ordered_json ffmpeg_result_to_json(const FFmpegResult& result) {
 std::string ffmpeg_program_path(const std::string& work_dir) {
   using platform::path_join;
   return path_join(path_join(path_join(work_dir, "ffmpeg"), "bin"), "ffmpeg");
+}
+
+std::expected<std::vector<std::string>, std::string> prepare_ffmpeg_args(
+    const nlohmann::ordered_json& request_data) {
+  auto request = read_prepare_ffmpeg_request(request_data);
+  if (!request) return std::unexpected("Failed to parse request: " + request.error());
+  return ffmpeg_builder::build_ffmpeg_args(*request);
+}
+
+std::expected<FFmpegResult, std::string> execute_ffmpeg(const nlohmann::ordered_json& request_data,
+                                                        const WorkDirSource& work_dir) {
+  RW_LOG_INFO("Starting FFmpeg execution");
+  auto args = prepare_ffmpeg_args(request_data);
+  if (!args) return std::unexpected(std::move(args.error()));
+  return execute_ffmpeg_args(*args, work_dir);
 }
 
 std::expected<FFmpegResult, std::string> execute_ffmpeg_args(const std::vector<std::string>& args,

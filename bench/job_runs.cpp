@@ -1,0 +1,159 @@
+// execute_ffmpeg against FFmpeg started directly with the same arguments, and probe_video against
+// ffprobe started directly, on a 5 s 1920x1080 clip. Runs are interleaved; each side's median of
+// five is compared as a ratio.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "init_log.hpp"
+#include "platform/app_paths.hpp"
+#include "platform/run_process.hpp"
+#include "video/job_commands.hpp"
+#include "video/probe_video.hpp"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+constexpr int kRounds = 5;
+
+// The reference: the program run the plain way, its output going nowhere.
+bool run_directly(const std::string& program, const std::vector<std::string>& args) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int status = 0;
+  bool ok = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0 &&
+            waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return ok;
+}
+
+struct Timing {
+  double wall = 0;
+  double cpu = 0;  // of the children, user and system
+};
+
+double children_cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+Timing time_of(const std::function<void()>& work) {
+  auto start = std::chrono::steady_clock::now();
+  double cpu_start = children_cpu_seconds();
+  work();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          children_cpu_seconds() - cpu_start};
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Times `ours` and `reference` in turn, kRounds times, each time `repeats` calls in a row, and
+// prints the medians and their ratios.
+// The children's processor time is shown beside the wall time, since a busy machine makes the
+// wall time jitter.
+void compare(const char* title, int repeats, const std::function<void()>& ours,
+             const std::function<void()>& reference) {
+  auto repeated = [repeats](const std::function<void()>& work) {
+    return [&work, repeats] {
+      for (int call = 0; call < repeats; ++call) work();
+    };
+  };
+  std::vector<double> our_wall, our_cpu, reference_wall, reference_cpu;
+  for (int round = 0; round < kRounds; ++round) {
+    Timing our_time = time_of(repeated(ours));
+    Timing reference_time = time_of(repeated(reference));
+    std::printf("%s round %d: %.4f s (cpu %.4f s) against %.4f s (cpu %.4f s)\n", title, round + 1,
+                our_time.wall, our_time.cpu, reference_time.wall, reference_time.cpu);
+    std::fflush(stdout);
+    our_wall.push_back(our_time.wall);
+    our_cpu.push_back(our_time.cpu);
+    reference_wall.push_back(reference_time.wall);
+    reference_cpu.push_back(reference_time.cpu);
+  }
+  std::printf("%s: median %.4f s against %.4f s direct, ratio %.3f (processor time ratio %.3f)\n",
+              title, median(our_wall), median(reference_wall),
+              median(our_wall) / median(reference_wall), median(our_cpu) / median(reference_cpu));
+  std::fflush(stdout);
+}
+
+void fail(const std::string& what) {
+  std::fprintf(stderr, "bench_job_runs: %s\n", what.c_str());
+  std::exit(1);
+}
+
+}  // namespace
+
+int main() {
+  const fs::path root = fs::temp_directory_path() / ("rw-bench-jobs-" + std::to_string(getpid()));
+  fs::create_directories(root);
+  setenv("XDG_DATA_HOME", root.c_str(), 1);
+  const std::string work_dir = *rw::platform::work_dir();
+  fs::create_directories(fs::path(rw::video::ffmpeg_program_path(work_dir)).parent_path());
+  fs::create_symlink("/usr/bin/ffmpeg", rw::video::ffmpeg_program_path(work_dir));
+  if (auto started = rw::log::init_log(work_dir); !started) fail(started.error());
+
+  const std::string clip = (root / "clip.mp4").string();
+  auto made = rw::platform::run_process(
+      "/usr/bin/ffmpeg",
+      {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=5", "-f",
+       "lavfi", "-i", "sine=duration=5", "-c:v", "libx264", "-preset", "veryfast", "-shortest",
+       clip});
+  if (!made || made->exit_code != 0) fail("cannot make the clip");
+
+  const std::vector<std::string> probe_args = {
+      "-v", "quiet", "-print_format", "json", "-show_format", "-show_streams", clip};
+  // One probe is short enough for scheduling jitter to swamp it; ten in a row are not.
+  compare(
+      "probe_video (10 calls)", 10, [&] { rw::video::probe::probe_video(clip, "clip.mp4"); },
+      [&] {
+        if (!run_directly("/usr/bin/ffprobe", probe_args)) fail("ffprobe failed");
+      });
+
+  Json request = {{"video", rw::video::probe::video_info_to_json(
+                                rw::video::probe::probe_video(clip, "clip.mp4"))},
+                  {"outputPath", (root / "ours.mp4").string()},
+                  {"options", Json::object()}};
+  auto args = rw::video::prepare_ffmpeg_args(request);
+  if (!args) fail(args.error());
+  // The same list, writing to a file of its own.
+  std::vector<std::string> direct_args = *args;
+  direct_args.back() = (root / "direct.mp4").string();
+  compare(
+      "execute_ffmpeg", 1,
+      [&] {
+        auto result = rw::video::execute_ffmpeg(request, rw::platform::work_dir);
+        if (!result || result->code != 0) fail("execute_ffmpeg failed");
+      },
+      [&] {
+        if (!run_directly("/usr/bin/ffmpeg", direct_args)) fail("ffmpeg failed");
+      });
+
+  fs::remove_all(root);
+  return 0;
+}

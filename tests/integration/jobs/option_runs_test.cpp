@@ -1,0 +1,171 @@
+#include <cmath>
+#include <filesystem>
+
+#include "jobs_fixture.hpp"
+#include "platform/app_paths.hpp"
+#include "video/job_commands.hpp"
+#include "video/probe_video.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using rw::video::probe::probe_video;
+
+// Small real clips, made once: a 320x240 two-second source with sound and a title, one without
+// sound, a second clip of another size, a tone and a watermark picture.
+class OptionRuns : public JobsTest {
+ protected:
+  static void SetUpTestSuite() {
+    clips_ =
+        new fs::path(fs::temp_directory_path() / ("rw-option-runs-" + std::to_string(::getpid())));
+    fs::create_directories(*clips_);
+    run_system_ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=1", "-f",
+                       "lavfi", "-i", "sine=duration=1", "-shortest", "-metadata",
+                       "title=Source title", clip("source.mp4")});
+    run_system_ffmpeg(
+        {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=1", clip("silent.mp4")});
+    run_system_ffmpeg(
+        {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=1", clip("second.mp4")});
+    run_system_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=220:duration=3", clip("song.m4a")});
+    run_system_ffmpeg(
+        {"-f", "lavfi", "-i", "color=red:size=64x64", "-frames:v", "1", clip("mark.png")});
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*clips_);
+    delete clips_;
+  }
+  static std::string clip(const std::string& name) { return (*clips_ / name).string(); }
+
+  void SetUp() override {
+    JobsTest::SetUp();
+    install_ffmpeg();
+  }
+
+  // Runs one job on a source as the page sends it: the probe's record as the video.
+  rw::video::probe::VideoInfo run_job(const Json& options,
+                                      const std::string& source = "source.mp4") {
+    const std::string output = (scratch() / "out.mp4").string();
+    Json request = {
+        {"video", rw::video::probe::video_info_to_json(probe_video(clip(source), source))},
+        {"isPreview", false},
+        {"outputPath", output},
+        {"options", options}};
+    auto result = rw::video::execute_ffmpeg(request, [] { return rw::platform::work_dir(); });
+    EXPECT_TRUE(result) << result.error();
+    if (result) {
+      EXPECT_EQ(result->code, 0) << result->stderr_text;
+    }
+    auto probed = probe_video(output, "out.mp4");
+    EXPECT_FALSE(probed.corrupted) << probed.error_message;
+    return probed;
+  }
+
+  static std::vector<std::string> codec_types(const rw::video::probe::VideoInfo& info) {
+    std::vector<std::string> types;
+    for (const Json& stream : info.streams.value_or(Json::array()))
+      types.push_back(stream["codec_type"]);
+    return types;
+  }
+  static Json first_video(const rw::video::probe::VideoInfo& info) {
+    for (const Json& stream : info.streams.value_or(Json::array())) {
+      if (stream["codec_type"] == "video") return stream;
+    }
+    return Json::object();
+  }
+  static double duration(const rw::video::probe::VideoInfo& info) {
+    return std::stod(info.format.value_or(Json::object()).value("duration", "0"));
+  }
+  static Json tags(const rw::video::probe::VideoInfo& info) {
+    return info.format.value_or(Json::object()).value("tags", Json::object());
+  }
+
+  static fs::path* clips_;
+};
+
+fs::path* OptionRuns::clips_ = nullptr;
+
+TEST_F(OptionRuns, AllOptionsOffGiveVideoAndSound) {
+  auto out = run_job(Json::object());
+  EXPECT_EQ(codec_types(out), (std::vector<std::string>{"video", "audio"}));
+  EXPECT_EQ(first_video(out)["width"], 320);
+  EXPECT_NEAR(duration(out), 1.0, 0.1);
+  EXPECT_EQ(tags(out).value("title", ""), "Source title");
+}
+
+TEST_F(OptionRuns, SpeedWithMusicShortensTheOutput) {
+  auto out = run_job(
+      {{"videoSpeedOptions", {{"adjustSpeed", true}, {"speedMin", 1.25}, {"speedMax", 1.25}}},
+       {"audioOptions", {{"addBackgroundMusic", true}, {"musicFile", clip("song.m4a")}}}});
+  EXPECT_EQ(codec_types(out), (std::vector<std::string>{"video", "audio"}));
+  EXPECT_NEAR(duration(out), 1.0 / 1.25, 0.06);
+}
+
+TEST_F(OptionRuns, ConcatenationSetsTheFrameSize) {
+  struct Case {
+    std::string mode;
+    int width;
+    int height;
+  };
+  // The second clip is scaled to the source's height beside it, or to its width below it.
+  const Case cases[] = {{"horizontal", 320 + 160, 240}, {"vertical", 320, 240 + 120}};
+  for (const Case& c : cases) {
+    auto out = run_job({{"videoConcatOptions",
+                         {{"enableConcat", true},
+                          {"concatVideoPath", clip("second.mp4")},
+                          {"concatMode", c.mode}}}});
+    EXPECT_EQ(first_video(out)["width"], c.width) << c.mode;
+    EXPECT_EQ(first_video(out)["height"], c.height) << c.mode;
+  }
+}
+
+TEST_F(OptionRuns, WatermarkTextAndZoomRun) {
+  const Json cases[] = {
+      {{"watermarkOptions",
+        {{"mediaWatermark", true},
+         {"watermarkFile", clip("mark.png")},
+         {"watermarkPosition", "center"}}}},
+      {{"scrollingTextOptions",
+        {{"enable", true},
+         {"text", "Hello, 世界: 100% 'quoted'"},
+         {"enableBackground", true},
+         {"scrolling", true},
+         {"scrollDirection", "left"}}}},
+      {{"scrollingTextOptions", {{"enable", true}, {"text", "Fixed"}}}},
+      {{"randomScalingOptions",
+        {{"enableRandomScaling", true},
+         {"segmentCount", 2},
+         {"segmentDurationMin", 0.3},
+         {"segmentDurationMax", 0.6}}}},
+      {{"videoEffectsOptions", {{"videoFadeEffect", true}}}},
+  };
+  for (const Json& options : cases) {
+    auto out = run_job(options);
+    EXPECT_EQ(first_video(out)["width"], 320) << options.dump();
+    EXPECT_NEAR(duration(out), 1.0, 0.1) << options.dump();
+  }
+}
+
+TEST_F(OptionRuns, MetadataRemoveAndCustom) {
+  auto removed = run_job({{"metadataOptions", {{"metadataMode", "remove"}}}});
+  EXPECT_FALSE(tags(removed).contains("title"));
+
+  auto custom = run_job({{"metadataOptions",
+                          {{"metadataMode", "custom"},
+                           {"customMetadata", {{"title", "Mine"}, {"comment", ""}}},
+                           {"customFields", {{{"key", "artist"}, {"value", "Me"}}}}}}});
+  EXPECT_EQ(tags(custom).value("title", ""), "Mine");
+  EXPECT_EQ(tags(custom).value("artist", ""), "Me");
+  EXPECT_FALSE(tags(custom).contains("comment"));
+}
+
+TEST_F(OptionRuns, MusicOnASilentSource) {
+  auto out =
+      run_job({{"audioOptions", {{"addBackgroundMusic", true}, {"musicFile", clip("song.m4a")}}}},
+              "silent.mp4");
+  EXPECT_EQ(codec_types(out), (std::vector<std::string>{"video", "audio"}));
+  EXPECT_NEAR(duration(out), 1.0, 0.1);
+}
+
+}  // namespace
