@@ -39,19 +39,13 @@ CommandResult download_file_future(const std::string& url, const std::string& pa
 
 CommandResult execute_ffmpeg_future(const Json& request_data, const Application& app) {
   return command_future_adapter(
-      [&] {
-        (void)request_data, (void)app;
-        return std::expected<video::FFmpegResult, std::string>(std::unexpected(
-            std::string("command execute_ffmpeg is not available in this build yet")));
-      },
+      [&] { return video::execute_ffmpeg(request_data, [&app] { return app.work_dir(); }); },
       execute_result_to_json);
 }
 
 std::expected<std::vector<std::string>, std::string> prepare_ffmpeg_args_inner_future(
     const Json& request_data) {
-  (void)request_data;
-  return std::unexpected(
-      std::string("command prepare_ffmpeg_args is not available in this build yet"));
+  return video::prepare_ffmpeg_args(request_data);
 }
 
 CommandResult prepare_ffmpeg_args_future(const Json& request_data) {

@@ -20,10 +20,6 @@ namespace {
 using SyncBody = CommandResult (*)(const CommandMessage&);
 using AsyncTask = void (*)(const CommandMessage&, AnswerOnce&);
 
-[[maybe_unused]] CommandResult not_built(std::string_view command) {
-  return std::unexpected("command " + std::string(command) + " is not available in this build yet");
-}
-
 CommandResult null_or_error(std::expected<void, std::string> done) {
   if (!done) return std::unexpected(std::move(done.error()));
   return Json(nullptr);

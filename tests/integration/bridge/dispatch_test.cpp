@@ -224,3 +224,31 @@ TEST_F(Bridge, DeeplyNestedRequestIsAnsweredWithAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+Json minimal_request() {
+  return {{"video",
+           {{"path", "/videos/a.mp4"},
+            {"streams", {{{"codec_type", "video"}, {"coded_width", 320}, {"coded_height", 240}}}},
+            {"format", {{"duration", "2.0"}}}}},
+          {"isPreview", false},
+          {"outputPath", "/out/a_1.mp4"},
+          {"options", Json::object()}};
+}
+
+TEST_F(Bridge, PrepareAnswersTheArgumentList) {
+  const Answer answer = call("prepare_ffmpeg_args", {{"requestData", minimal_request()}});
+  ASSERT_TRUE(answer.ok) << answer.error;
+  ASSERT_TRUE(answer.value.is_array());
+  EXPECT_EQ(answer.value.back(), "/out/a_1.mp4");
+  for (const Json& arg : answer.value) EXPECT_TRUE(arg.is_string());
+}
+
+TEST_F(Bridge, ExecuteLooksForFFmpegInTheApplicationsWorkDirectory) {
+  const Answer answer = call("execute_ffmpeg", {{"requestData", minimal_request()}});
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.error, "FFmpeg binary not found at: " + (dir_ / "ffmpeg/bin/ffmpeg").string());
+}
+
+}  // namespace

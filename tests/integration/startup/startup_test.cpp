@@ -79,20 +79,25 @@ TEST_F(Startup, FirstStartCreatesFoldersAndLogs) {
 }
 
 TEST_F(Startup, TwoStartsInOneSecondAppendToOneFile) {
-  // Start just after a second boundary so that both starts fall into the same second.
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  std::this_thread::sleep_for(std::chrono::seconds(1) - (now % std::chrono::seconds(1)));
-  ASSERT_EQ(start_program().exit_code, 0);
-  ASSERT_EQ(start_program().exit_code, 0);
-  const auto files = log_files();
-  ASSERT_EQ(files.size(), 1u);
-  const std::string log = read_all(files[0]);
-  std::size_t count = 0;
-  for (std::size_t at = log.find("work_dir: "); at != std::string::npos;
-       at = log.find("work_dir: ", at + 1)) {
-    ++count;
+  // Both starts must fall into one second; on a busy machine they may not, so try again.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    fs::remove_all(work_dir_);
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::this_thread::sleep_for(std::chrono::seconds(1) - (now % std::chrono::seconds(1)));
+    ASSERT_EQ(start_program().exit_code, 0);
+    ASSERT_EQ(start_program().exit_code, 0);
+    const auto files = log_files();
+    if (files.size() != 1) continue;
+    const std::string log = read_all(files[0]);
+    std::size_t count = 0;
+    for (std::size_t at = log.find("work_dir: "); at != std::string::npos;
+         at = log.find("work_dir: ", at + 1)) {
+      ++count;
+    }
+    EXPECT_EQ(count, 2u) << log;
+    return;
   }
-  EXPECT_EQ(count, 2u) << log;
+  FAIL() << "no two starts fell into the same second";
 }
 
 TEST_F(Startup, FileInTheWayOfTmpEndsTheStart) {
