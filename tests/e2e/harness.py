@@ -1,0 +1,195 @@
+"""Drives the real executable under Xvfb and openbox through WebKitWebDriver.
+
+Test builds accept --automation; WebKitWebDriver starts the program with it and answers a
+session whose browserName is "reelwright". Everything listens on 127.0.0.1 only.
+"""
+
+import base64
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+BUILD_DIR = os.environ.get("RW_BUILD_DIR", "")
+EXECUTABLE = os.environ.get("RW_EXECUTABLE", os.path.join(BUILD_DIR, "reelwright"))
+SCREEN = (1920, 1080)
+APP_ID = "com.corvantis.reel-wright"
+
+
+def free_port():
+    with socket.socket() as sock:
+        sock.bind(("127.0.0.1", 0))
+        return sock.getsockname()[1]
+
+
+def wait_until(check, timeout=20.0, interval=0.1, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+def stop(process, timeout=5.0):
+    if process is None or process.poll() is not None:
+        return
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+class Display:
+    """A private X server (free display number) with openbox, so that maximise works."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+             "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            stop(self.xvfb)
+            raise RuntimeError("Xvfb did not start")
+        self.name = f":{number}"
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.xprop_root(), what="openbox")
+        return self
+
+    def xprop_root(self):
+        return subprocess.run(["xprop", "-root"], env=self.env, capture_output=True,
+                              text=True).stdout
+
+    def __exit__(self, *exc):
+        stop(self.wm)
+        stop(self.xvfb)
+
+
+class WebDriverError(RuntimeError):
+    pass
+
+
+class App:
+    """One start of the program with its own application-data folder, driven by WebDriver."""
+
+    def __init__(self, display, data_home=None, executable=EXECUTABLE, extra_env=None):
+        self.display = display
+        self.owns_home = data_home is None
+        self.data_home = data_home or tempfile.mkdtemp(prefix="rw-e2e-")
+        self.work_dir = os.path.join(self.data_home, APP_ID)
+        self.executable = executable
+        self.extra_env = extra_env or {}
+        self.driver = None
+        self.session = None
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.quit()
+        if self.owns_home:
+            shutil.rmtree(self.data_home, ignore_errors=True)
+
+    def start(self):
+        port = free_port()
+        env = dict(self.display.env, XDG_DATA_HOME=self.data_home, **self.extra_env)
+        self.log = open(os.path.join(self.data_home, "webdriver.log"), "ab")
+        self.driver = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], env=env,
+                                       stdout=self.log, stderr=self.log)
+        self.base = f"http://127.0.0.1:{port}"
+        wait_until(self._driver_ready, what="WebKitWebDriver")
+        capabilities = {"capabilities": {"alwaysMatch": {
+            "browserName": "reelwright",
+            "webkitgtk:browserOptions": {"binary": self.executable, "args": ["--automation"]},
+        }}}
+        self.session = self._request("POST", "/session", capabilities)["sessionId"]
+        wait_until(lambda: self.execute("return document.readyState") == "complete",
+                   what="the page")
+
+    def quit(self):
+        if self.session:
+            try:
+                self._request("DELETE", f"/session/{self.session}")
+            except (WebDriverError, OSError):
+                pass
+            self.session = None
+        stop(self.driver)
+        self.driver = None
+        if getattr(self, "log", None):
+            self.log.close()
+
+    def _driver_ready(self):
+        try:
+            return self._request("GET", "/status").get("ready")
+        except (OSError, WebDriverError):
+            return False
+
+    def _request(self, method, path, body=None, timeout=60):
+        data = json.dumps(body).encode() if body is not None else None
+        request = urllib.request.Request(self.base + path, data=data, method=method,
+                                         headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=timeout) as response:
+                return json.loads(response.read() or b"{}").get("value")
+        except urllib.error.HTTPError as error:
+            raise WebDriverError(error.read().decode(errors="replace")) from None
+
+    def command(self, method, path, body=None):
+        return self._request(method, f"/session/{self.session}{path}", body)
+
+    def execute(self, script, *args):
+        return self.command("POST", "/execute/sync", {"script": script, "args": list(args)})
+
+    def execute_async(self, script, *args):
+        return self.command("POST", "/execute/async", {"script": script, "args": list(args)})
+
+    def invoke(self, cmd, args=None):
+        """Calls window.__rwIpc.invoke; gives {"ok": True, "value": ...} or {"ok": False, "error": ...}."""
+        return self.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "window.__rwIpc.invoke(arguments[0], arguments[1]).then("
+            "  (value) => done({ok: true, value}), (error) => done({ok: false, error}));",
+            cmd, args if args is not None else {})
+
+    def screenshot(self, path):
+        """Saves a full screenshot (element screenshots come out black under Xvfb)."""
+        png = base64.b64decode(self.command("GET", "/screenshot"))
+        with open(path, "wb") as out:
+            out.write(png)
+        return path
+
+    def window_id(self):
+        out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.display.env,
+                             capture_output=True, text=True).stdout
+        for line in out.splitlines():
+            if '"Reel Wright": ("Reelwright"' in line:
+                return line.split()[0]
+        return None
+
+    def window_geometry(self):
+        """(width, height) of the window as X sees it."""
+        out = subprocess.run(["xwininfo", "-id", self.window_id()], env=self.display.env,
+                             capture_output=True, text=True).stdout
+        values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+        return int(values["Width"]), int(values["Height"])
+
+    def window_state(self):
+        return subprocess.run(["xprop", "-id", self.window_id(), "_NET_WM_STATE"],
+                              env=self.display.env, capture_output=True, text=True).stdout
