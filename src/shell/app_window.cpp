@@ -23,8 +23,8 @@ bool is_page_uri(const char* uri) {
 
 void set_window_icon(GtkWindow* window) {
   const auto rgba = window_icon_rgba();
-  GdkPixbuf* icon = gdk_pixbuf_new_from_data(const_cast<guchar*>(rgba.data()), GDK_COLORSPACE_RGB, TRUE, 8, 32, 32,
-                                             32 * 4, nullptr, nullptr);
+  GdkPixbuf* icon = gdk_pixbuf_new_from_data(const_cast<guchar*>(rgba.data()), GDK_COLORSPACE_RGB,
+                                             TRUE, 8, 32, 32, 32 * 4, nullptr, nullptr);
   gtk_window_set_icon(window, icon);
   g_object_unref(icon);
 }
@@ -106,19 +106,17 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 }  // namespace
 
 void AppWindow::connect_signals() {
-  const std::string message_signal =
-      "script-message-received::" + std::string(kMessageHandlerName);
+  const std::string message_signal = "script-message-received::" + std::string(kMessageHandlerName);
   auto on_message = +[](WebKitUserContentManager*, WebKitJavascriptResult* result,
                         AppWindow* self) { self->on_script_message(result); };
   g_signal_connect(content_, message_signal.c_str(), G_CALLBACK(on_message), this);
 
-  auto on_load = +[](WebKitWebView*, WebKitLoadEvent event, AppWindow* self) {
-    self->on_load_changed(event);
-  };
+  auto on_load =
+      +[](WebKitWebView*, WebKitLoadEvent event, AppWindow* self) { self->on_load_changed(event); };
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(decide_policy), this);
-  auto on_load_failed = +[](WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
-                            AppWindow*) -> gboolean {
+  auto on_load_failed =
+      +[](WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, AppWindow*) -> gboolean {
     RW_LOG_ERROR("page failed to load {}: {}", uri, error->message);
     return FALSE;
   };
@@ -207,7 +205,9 @@ void AppWindow::deliver_event(std::string_view event, std::string_view payload_j
   run_script(event_script(event, payload_json));
 }
 
-void AppWindow::minimize() { gtk_window_iconify(window_); }
+void AppWindow::minimize() {
+  gtk_window_iconify(window_);
+}
 
 void AppWindow::toggle_maximize() {
   if (gtk_window_is_maximized(window_)) {
@@ -217,7 +217,9 @@ void AppWindow::toggle_maximize() {
   }
 }
 
-void AppWindow::close() { gtk_widget_destroy(GTK_WIDGET(window_)); }
+void AppWindow::close() {
+  gtk_widget_destroy(GTK_WIDGET(window_));
+}
 
 void AppWindow::start_dragging() {
   if (last_press_.button == 0) return;

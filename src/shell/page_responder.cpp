@@ -32,10 +32,10 @@ void PageResponder::reject(std::string error) {
 }
 
 void PageResponder::settle(bool ok, std::string value_json) {
-  run_on_main_thread([app = app_, label = window_label_, id = call_id_, ok,
-                      value = std::move(value_json)] {
-    if (auto shell = app.lock()) shell->settle_call(label, id, ok, value);
-  });
+  run_on_main_thread(
+      [app = app_, label = window_label_, id = call_id_, ok, value = std::move(value_json)] {
+        if (auto shell = app.lock()) shell->settle_call(label, id, ok, value);
+      });
 }
 
 }  // namespace rw::shell

@@ -60,8 +60,8 @@ std::expected<void, std::string> ShellApp::build(SetupHook setup) {
   if (auto ready = setup(this); !ready) return ready;
 
   updater_ = std::make_unique<Updater>(UpdaterSettings{
-      .manifest_url = std::string(config_.vendor_base_url) +
-                      std::string(config_.updater.endpoint_path),
+      .manifest_url =
+          std::string(config_.vendor_base_url) + std::string(config_.updater.endpoint_path),
       .current_version = std::string(config_.version),
       .public_key = std::string(config_.updater.public_key),
       .platform = std::string(config_.updater.platform),
@@ -72,8 +72,8 @@ std::expected<void, std::string> ShellApp::build(SetupHook setup) {
 }
 
 std::expected<void, std::string> ShellApp::create_window(const WindowConfig& config) {
-  auto window = AppWindow::create(*this, config, context_,
-                                  ipc_script(assets_->base_url(), automation_));
+  auto window =
+      AppWindow::create(*this, config, context_, ipc_script(assets_->base_url(), automation_));
   if (!window) return std::unexpected(window.error());
   windows_.emplace(std::string(config.label), std::move(*window));
   return {};
@@ -91,13 +91,16 @@ std::expected<std::string, std::string> ShellApp::work_dir() const {
 }
 
 void ShellApp::emit_to_all(std::string_view event, const bridge::Json& payload) {
-  run_on_main_thread([self = weak_from_this(), event = std::string(event),
-                      payload = payload.dump(-1, ' ', false, bridge::Json::error_handler_t::replace)] {
-    if (auto app = self.lock()) app->deliver_to_all(event, payload);
-  });
+  run_on_main_thread(
+      [self = weak_from_this(), event = std::string(event),
+       payload = payload.dump(-1, ' ', false, bridge::Json::error_handler_t::replace)] {
+        if (auto app = self.lock()) app->deliver_to_all(event, payload);
+      });
 }
 
-bool ShellApp::has_window(std::string_view label) { return window(label) != nullptr; }
+bool ShellApp::has_window(std::string_view label) {
+  return window(label) != nullptr;
+}
 
 std::expected<void, std::string> ShellApp::run_script(std::string_view label,
                                                       std::string_view script) {
@@ -124,7 +127,8 @@ void ShellApp::handle_page_message(std::string_view label, std::string_view text
     RW_LOG_WARN("{}", message.error());
     return;
   }
-  auto responder = std::make_shared<PageResponder>(weak_from_this(), std::string(label), message->id);
+  auto responder =
+      std::make_shared<PageResponder>(weak_from_this(), std::string(label), message->id);
   if (message->command.starts_with(kServicePrefix)) {
     call_page_service(message->command,
                       ServiceCall{*this, std::string(label), std::move(message->args), responder});

@@ -44,9 +44,9 @@ void serve_page_file(WebKitURISchemeRequest* request, gpointer) {
 WebKitWebContext* create_web_context(const std::string& profile_dir, bool automation,
                                      std::function<WebKitWebView*()> automation_view) {
   const std::string cache_dir = profile_dir + "/cache";
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", profile_dir.c_str(), "base-cache-directory", cache_dir.c_str(),
-      nullptr);
+  WebKitWebsiteDataManager* data =
+      webkit_website_data_manager_new("base-data-directory", profile_dir.c_str(),
+                                      "base-cache-directory", cache_dir.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
 
@@ -68,15 +68,17 @@ WebKitWebContext* create_web_context(const std::string& profile_dir, bool automa
           webkit_application_info_set_name(info, kAutomationName);
           webkit_automation_session_set_application_info(session, info);
           webkit_application_info_unref(info);
-          g_signal_connect(session, "create-web-view",
-                           G_CALLBACK(+[](WebKitAutomationSession*,
-                                          std::function<WebKitWebView*()>* source) {
-                             return (*source)();
-                           }),
-                           source);
+          g_signal_connect(
+              session, "create-web-view",
+              G_CALLBACK(+[](WebKitAutomationSession*, std::function<WebKitWebView*()>* source) {
+                return (*source)();
+              }),
+              source);
         }),
         view_source,
-        [](gpointer data, GClosure*) { delete static_cast<std::function<WebKitWebView*()>*>(data); },
+        [](gpointer data, GClosure*) {
+          delete static_cast<std::function<WebKitWebView*()>*>(data);
+        },
         GConnectFlags(0));
   }
   return context;

@@ -106,8 +106,7 @@ int main(int argc, char** argv) {
     }
     out << "};\n\n}  // namespace\n\n"
         << "std::span<const EmbeddedFile> embedded_page_files() { return kFiles; }\n"
-        << "std::string_view embedded_script_hash() { return " << cpp_string(script_hash)
-        << "; }\n"
+        << "std::string_view embedded_script_hash() { return " << cpp_string(script_hash) << "; }\n"
         << "std::span<const unsigned char> window_icon_rgba() { return kIcon; }\n\n"
         << "}  // namespace rw::shell\n";
 

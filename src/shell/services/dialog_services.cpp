@@ -134,8 +134,8 @@ void show_message(ServiceCall& call, GtkButtonsType buttons, GtkMessageType defa
     return;
   }
   const GtkMessageType type = kind.empty() ? default_type : message_type(kind);
-  GtkWidget* dialog = gtk_message_dialog_new(parent_of(call), GTK_DIALOG_MODAL, type, buttons,
-                                             "%s", message.c_str());
+  GtkWidget* dialog = gtk_message_dialog_new(parent_of(call), GTK_DIALOG_MODAL, type, buttons, "%s",
+                                             message.c_str());
   if (!title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   connect_response(dialog, on_message_response, new MessageRequest{call.responder, question});
   gtk_widget_show(dialog);
@@ -156,9 +156,8 @@ void dialog_open(ServiceCall& call) {
   const GtkFileChooserAction action =
       directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
   GtkWidget* dialog = gtk_file_chooser_dialog_new(
-      title.empty() ? (directory ? "Select Folder" : "Open File") : title.c_str(),
-      parent_of(call), action, "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT,
-      nullptr);
+      title.empty() ? (directory ? "Select Folder" : "Open File") : title.c_str(), parent_of(call),
+      action, "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   auto* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, multiple);

@@ -19,8 +19,8 @@ std::expected<HttpRequest, std::string> read_request(const bridge::Json& args) {
   if (reader.error()) return std::unexpected(*reader.error());
   if (const auto headers = args.find("headers"); headers != args.end() && headers->is_object()) {
     for (const auto& [name, value] : headers->items()) {
-      request.headers.emplace_back(name, value.is_string() ? value.get<std::string>()
-                                                           : value.dump());
+      request.headers.emplace_back(name,
+                                   value.is_string() ? value.get<std::string>() : value.dump());
     }
   }
   if (const auto timeout = args.find("timeoutMs"); timeout != args.end() && !timeout->is_null()) {

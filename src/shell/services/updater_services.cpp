@@ -16,9 +16,8 @@ void updater_check(ServiceCall& call) {
     } else if (!*offer) {
       responder->resolve(nullptr);
     } else {
-      responder->resolve(bridge::Json{{"version", (*offer)->version},
-                                      {"date", (*offer)->date},
-                                      {"body", (*offer)->notes}});
+      responder->resolve(bridge::Json{
+          {"version", (*offer)->version}, {"date", (*offer)->date}, {"body", (*offer)->notes}});
     }
   }).detach();
 }

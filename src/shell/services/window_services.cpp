@@ -48,7 +48,9 @@ void window_intercept_close(ServiceCall& call) {
   with_window(call, [](AppWindow& window) { window.intercept_close(); });
 }
 
-void window_list(ServiceCall& call) { call.responder->resolve(call.app.window_labels()); }
+void window_list(ServiceCall& call) {
+  call.responder->resolve(call.app.window_labels());
+}
 
 void event_emit(ServiceCall& call) {
   ServiceArgs args(call.args);

@@ -47,7 +47,8 @@ std::expected<MinisignPublicKey, std::string> parse_minisign_public_key(std::str
   const auto file = file_text(text);
   if (!file) return std::unexpected(std::string("the public key is not valid base64"));
   const auto lines = lines_of(*file);
-  if (lines.size() != 2) return std::unexpected(std::string("the public key is not a minisign key"));
+  if (lines.size() != 2)
+    return std::unexpected(std::string("the public key is not a minisign key"));
   const auto bytes = base64_decode(lines[1]);
   if (!bytes || bytes->size() != 42 || bytes->compare(0, 2, "Ed") != 0) {
     return std::unexpected(std::string("the public key is not a minisign Ed25519 key"));
@@ -107,8 +108,7 @@ std::expected<void, std::string> verify_minisign_digest(
                                   file_digest.size(), key.key.data()) != 0) {
     return std::unexpected(std::string("the package signature does not verify"));
   }
-  std::vector<unsigned char> signed_comment(signature.signature.begin(),
-                                            signature.signature.end());
+  std::vector<unsigned char> signed_comment(signature.signature.begin(), signature.signature.end());
   signed_comment.insert(signed_comment.end(), signature.trusted_comment.begin(),
                         signature.trusted_comment.end());
   if (crypto_sign_verify_detached(signature.global_signature.data(), signed_comment.data(),

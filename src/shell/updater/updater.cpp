@@ -46,8 +46,10 @@ class StagedFile {
   std::expected<void, std::string> install_as(const std::string& target) {
     struct stat current {};
     const mode_t mode = stat(target.c_str(), &current) == 0 ? (current.st_mode & 07777) : 0755;
-    if (fchmod(fd_, mode | S_IXUSR) != 0 || fsync(fd_) != 0) return std::unexpected(system_error("cannot prepare the update"));
-    if (rename(path_.c_str(), target.c_str()) != 0) return std::unexpected(system_error("cannot replace " + target));
+    if (fchmod(fd_, mode | S_IXUSR) != 0 || fsync(fd_) != 0)
+      return std::unexpected(system_error("cannot prepare the update"));
+    if (rename(path_.c_str(), target.c_str()) != 0)
+      return std::unexpected(system_error("cannot replace " + target));
     installed_ = true;
     return {};
   }
@@ -62,10 +64,12 @@ class StagedFile {
 
 std::expected<std::optional<UpdateOffer>, std::string> read_update_manifest(
     const bridge::Json& manifest, const std::string& current_version, const std::string& platform) {
-  if (!manifest.is_object()) return std::unexpected(std::string("the update manifest is not a JSON object"));
+  if (!manifest.is_object())
+    return std::unexpected(std::string("the update manifest is not a JSON object"));
   const std::string version_text = text_field(manifest, "version");
   const auto offered = parse_semantic_version(version_text);
-  if (!offered) return std::unexpected("the update manifest's version is not valid: " + version_text);
+  if (!offered)
+    return std::unexpected("the update manifest's version is not valid: " + version_text);
   const auto current = parse_semantic_version(current_version);
   if (current && compare(*offered, *current) <= 0) return std::nullopt;
 
@@ -78,7 +82,8 @@ std::expected<std::optional<UpdateOffer>, std::string> read_update_manifest(
   UpdateOffer offer{version_text, text_field(manifest, "pub_date"), text_field(manifest, "notes"),
                     text_field(package, "url"), text_field(package, "signature")};
   if (offer.url.empty() || offer.signature.empty()) {
-    return std::unexpected("the update manifest's package for " + platform + " lacks url or signature");
+    return std::unexpected("the update manifest's package for " + platform +
+                           " lacks url or signature");
   }
   return offer;
 }
@@ -91,7 +96,8 @@ std::expected<std::optional<UpdateOffer>, std::string> Updater::check() {
   std::optional<UpdateOffer> offer;
   if (response->status != 204) {
     if (response->status < 200 || response->status > 299) {
-      return std::unexpected("the update service answered with status " + std::to_string(response->status));
+      return std::unexpected("the update service answered with status " +
+                             std::to_string(response->status));
     }
     const bridge::Json manifest = bridge::Json::parse(response->body, nullptr, false);
     auto read = read_update_manifest(manifest, settings_.current_version, settings_.platform);
@@ -147,8 +153,8 @@ std::expected<void, std::string> Updater::relaunch() {
   for (std::string& argument : settings_.arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   pid_t child = 0;
-  if (const int error = posix_spawn(&child, settings_.executable.c_str(), nullptr, nullptr,
-                                    argv.data(), environ);
+  if (const int error =
+          posix_spawn(&child, settings_.executable.c_str(), nullptr, nullptr, argv.data(), environ);
       error != 0) {
     return std::unexpected("cannot start " + settings_.executable + ": " + std::strerror(error));
   }

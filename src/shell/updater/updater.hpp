@@ -22,9 +22,9 @@ struct UpdateOffer {
 struct UpdaterSettings {
   std::string manifest_url;
   std::string current_version;
-  std::string public_key;  // base64 of the minisign public-key file
-  std::string platform;    // key of the manifest's `platforms`
-  std::string executable;  // the installed program, replaced by an update
+  std::string public_key;              // base64 of the minisign public-key file
+  std::string platform;                // key of the manifest's `platforms`
+  std::string executable;              // the installed program, replaced by an update
   std::vector<std::string> arguments;  // of this start, for the relaunch
 };
 
