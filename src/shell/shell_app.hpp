@@ -66,7 +66,7 @@ class ShellApp final : public bridge::Application,
  private:
   std::expected<void, std::string> create_window(const WindowConfig& window);
 
-  const AppConfig& config_;
+  const AppConfig config_;
   CommandHandler commands_;
   bool automation_;
   std::vector<std::string> arguments_;

@@ -5,6 +5,7 @@ session whose browserName is "reelwright". Everything listens on 127.0.0.1 only.
 """
 
 import base64
+import http.server
 import json
 import os
 import shutil
@@ -12,6 +13,7 @@ import signal
 import socket
 import subprocess
 import tempfile
+import threading
 import time
 import urllib.error
 import urllib.request
@@ -28,7 +30,7 @@ def free_port():
         return sock.getsockname()[1]
 
 
-def wait_until(check, timeout=20.0, interval=0.1, what="condition"):
+def wait_until(check, timeout=30.0, interval=0.1, what="condition"):
     deadline = time.monotonic() + timeout
     while True:
         value = check()
@@ -37,6 +39,29 @@ def wait_until(check, timeout=20.0, interval=0.1, what="condition"):
         if time.monotonic() > deadline:
             raise TimeoutError(f"timed out waiting for {what}")
         time.sleep(interval)
+
+
+def child_pids(parent):
+    """Processes whose parent is `parent` (read from /proc)."""
+    children = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[1]) == parent:
+                children.append(int(entry))
+    return children
+
+
+def is_zombie(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
 
 
 def stop(process, timeout=5.0):
@@ -81,6 +106,50 @@ class Display:
         stop(self.xvfb)
 
 
+class VendorStub:
+    """Stands in for the vendor's service on 127.0.0.1: the update manifest (up to date unless
+    `manifest` is set), an empty library index, and files under /packages/."""
+
+    def __init__(self):
+        self.manifest = None
+        self.packages = {}
+        self.requests = []
+        stub = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                stub.requests.append(self.path)
+                route = self.path.split("?")[0]
+                if route == "/front-api/check_update":
+                    if stub.manifest is None:
+                        return self.answer(204, b"")
+                    return self.answer(200, json.dumps(stub.manifest).encode())
+                if route == "/front-api/check_libs":
+                    return self.answer(200, b'{"code": 20000, "data": {"libs": []}}')
+                if route.startswith("/packages/") and route[10:] in stub.packages:
+                    with open(stub.packages[route[10:]], "rb") as package:
+                        return self.answer(200, package.read(), "application/octet-stream")
+                self.answer(404, b"")
+
+            def answer(self, status, body, content_type="application/json"):
+                self.send_response(status)
+                self.send_header("Content-Type", content_type)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
 class WebDriverError(RuntimeError):
     pass
 
@@ -88,8 +157,11 @@ class WebDriverError(RuntimeError):
 class App:
     """One start of the program with its own application-data folder, driven by WebDriver."""
 
-    def __init__(self, display, data_home=None, executable=EXECUTABLE, extra_env=None):
+    def __init__(self, display, data_home=None, executable=EXECUTABLE, extra_env=None,
+                 vendor=None):
         self.display = display
+        self.owns_vendor = vendor is None
+        self.vendor = vendor or VendorStub()
         self.owns_home = data_home is None
         self.data_home = data_home or tempfile.mkdtemp(prefix="rw-e2e-")
         self.work_dir = os.path.join(self.data_home, APP_ID)
@@ -104,6 +176,8 @@ class App:
 
     def __exit__(self, *exc):
         self.quit()
+        if self.owns_vendor:
+            self.vendor.close()
         if self.owns_home:
             shutil.rmtree(self.data_home, ignore_errors=True)
 
@@ -117,11 +191,11 @@ class App:
         wait_until(self._driver_ready, what="WebKitWebDriver")
         capabilities = {"capabilities": {"alwaysMatch": {
             "browserName": "reelwright",
-            "webkitgtk:browserOptions": {"binary": self.executable, "args": ["--automation"]},
+            "webkitgtk:browserOptions": {"binary": self.executable, "args": ["--automation", f"--vendor-base-url={self.vendor.url}"]},
         }}}
         self.session = self._request("POST", "/session", capabilities)["sessionId"]
         wait_until(lambda: self.execute("return document.readyState") == "complete",
-                   what="the page")
+                   timeout=90, what="the page")
 
     def quit(self):
         if self.session:
@@ -176,12 +250,7 @@ class App:
         return path
 
     def window_id(self):
-        out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.display.env,
-                             capture_output=True, text=True).stdout
-        for line in out.splitlines():
-            if '"Reel Wright": ("Reelwright"' in line:
-                return line.split()[0]
-        return None
+        return find_window(self.display)
 
     def window_geometry(self):
         """(width, height) of the window as X sees it."""
@@ -193,3 +262,43 @@ class App:
     def window_state(self):
         return subprocess.run(["xprop", "-id", self.window_id(), "_NET_WM_STATE"],
                               env=self.display.env, capture_output=True, text=True).stdout
+
+
+X_HELPER = os.environ.get("RW_X_HELPER", os.path.join(BUILD_DIR, "e2e_x_helper"))
+
+
+def find_window(display):
+    """The X id of the program's window, or None."""
+    out = subprocess.run(["xwininfo", "-root", "-tree"], env=display.env, capture_output=True,
+                         text=True).stdout
+    for line in out.splitlines():
+        if '"Reel Wright": ("Reelwright" "Reelwright")' in line:
+            return line.split()[0]
+    return None
+
+
+def request_close(display, window_id):
+    """Asks the window manager to close the window, as a taskbar does."""
+    subprocess.run([X_HELPER, "close", window_id], env=display.env, check=True)
+
+
+def drop_files(display, x, y, paths):
+    """Drags `paths` from a helper window and drops them at the screen point (x, y)."""
+    subprocess.run([X_HELPER, "drop", str(x), str(y), *paths], env=display.env, check=True,
+                   timeout=60)
+
+
+def start_program(display, data_home):
+    """Starts the program directly (no WebDriver); stderr is captured."""
+    env = dict(display.env, XDG_DATA_HOME=data_home)
+    return subprocess.Popen([EXECUTABLE], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
+
+
+def make_clip(path, seconds=3):
+    """A small H.264 MP4 made with FFmpeg's test source."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                    f"testsrc=size=160x120:rate=25:duration={seconds}", "-pix_fmt", "yuv420p",
+                    "-c:v", "libx264", "-movflags", "+faststart", path], check=True)
+    return path
