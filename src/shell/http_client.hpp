@@ -14,7 +14,7 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 struct HttpRequest {
   std::string url;
   std::string method = "GET";
-  HttpHeaders headers;
+  HttpHeaders headers = {};
   long timeout_ms = 30000;
 };
 
