@@ -174,7 +174,9 @@ void AppWindow::connect_signals() {
 }
 
 void AppWindow::on_load_changed(WebKitLoadEvent event) {
-  if (event != WEBKIT_LOAD_COMMITTED || !is_page_uri(webkit_web_view_get_uri(view_))) return;
+  if (!is_page_uri(webkit_web_view_get_uri(view_))) return;
+  if (event == WEBKIT_LOAD_FINISHED) RW_LOG_INFO("page loaded: {}", webkit_web_view_get_uri(view_));
+  if (event != WEBKIT_LOAD_COMMITTED) return;
   page_committed_ = true;
   for (std::string& script : std::exchange(held_scripts_, {})) run_script(std::move(script));
 }
