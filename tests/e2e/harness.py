@@ -15,6 +15,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import unittest
 import urllib.error
 import urllib.request
 
@@ -267,14 +268,18 @@ class App:
 X_HELPER = os.environ.get("RW_X_HELPER", os.path.join(BUILD_DIR, "e2e_x_helper"))
 
 
-def find_window(display):
-    """The X id of the program's window, or None."""
+def find_windows(display):
+    """The X ids of the program's windows on the display."""
     out = subprocess.run(["xwininfo", "-root", "-tree"], env=display.env, capture_output=True,
                          text=True).stdout
-    for line in out.splitlines():
-        if '"Reel Wright": ("Reelwright" "Reelwright")' in line:
-            return line.split()[0]
-    return None
+    return [line.split()[0] for line in out.splitlines()
+            if '"Reel Wright": ("Reelwright" "Reelwright")' in line]
+
+
+def find_window(display):
+    """The X id of the program's window, or None."""
+    windows = find_windows(display)
+    return windows[0] if windows else None
 
 
 def request_close(display, window_id):
@@ -302,3 +307,22 @@ def make_clip(path, seconds=3):
                     f"testsrc=size=160x120:rate=25:duration={seconds}", "-pix_fmt", "yuv420p",
                     "-c:v", "libx264", "-movflags", "+faststart", path], check=True)
     return path
+
+
+class DisplayTestCase(unittest.TestCase):
+    """Tests that share one display, opened once for the class."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.display = Display().__enter__()
+        cls.addClassCleanup(cls.display.__exit__, None, None, None)
+
+
+class AppTestCase(DisplayTestCase):
+    """Tests that share one start of the program, on a display of their own."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.app = App(cls.display).__enter__()
+        cls.addClassCleanup(cls.app.__exit__, None, None, None)

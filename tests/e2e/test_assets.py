@@ -22,19 +22,13 @@ document.body.appendChild(video);
 """
 
 
-class AssetTest(unittest.TestCase):
+class AssetTest(harness.AppTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.display = harness.Display().__enter__()
-        cls.app = harness.App(cls.display).__enter__()
+        super().setUpClass()
         cls.outside = tempfile.mkdtemp(prefix="rw-outside-")
+        cls.addClassCleanup(shutil.rmtree, cls.outside, ignore_errors=True)
         cls.inside_clip = harness.make_clip(os.path.join(cls.app.work_dir, "SrcVideos", "a b.mp4"))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.app.__exit__(None, None, None)
-        cls.display.__exit__(None, None, None)
-        shutil.rmtree(cls.outside, ignore_errors=True)
 
     def test_work_directory_video_loads_and_seeks(self):
         result = self.app.execute_async(PLAY, self.inside_clip, 2.0)

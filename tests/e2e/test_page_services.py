@@ -7,17 +7,7 @@ import unittest
 import harness
 
 
-class PageServicesTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.display = harness.Display().__enter__()
-        cls.app = harness.App(cls.display).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.app.__exit__(None, None, None)
-        cls.display.__exit__(None, None, None)
-
+class PageServicesTest(harness.AppTestCase):
     def ok(self, cmd, args=None):
         answer = self.app.invoke(cmd, args)
         self.assertTrue(answer["ok"], answer)

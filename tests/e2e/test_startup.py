@@ -11,15 +11,7 @@ import harness
 FOLDERS = ("bin", "logs", "tmp", "SrcVideos", "OutputVideos", "data")
 
 
-class StartupTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.display = harness.Display().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.display.__exit__(None, None, None)
-
+class StartupTest(harness.DisplayTestCase):
     def setUp(self):
         self.data_home = tempfile.mkdtemp(prefix="rw-start-")
         self.work_dir = os.path.join(self.data_home, harness.APP_ID)
@@ -36,7 +28,7 @@ class StartupTest(unittest.TestCase):
         directory, ends them and gives their stderr texts."""
         programs = [harness.start_program(self.display, self.data_home) for _ in range(count)]
         try:
-            harness.wait_until(lambda: len(self.window_ids()) >= count, what="the windows")
+            harness.wait_until(lambda: len(harness.find_windows(self.display)) >= count, what="the windows")
             harness.wait_until(lambda: all(os.path.isdir(os.path.join(self.work_dir, f))
                                            for f in FOLDERS), what="the work folders")
             harness.wait_until(ready, what="the starts")
@@ -46,12 +38,6 @@ class StartupTest(unittest.TestCase):
             for program in programs:
                 harness.stop(program)
         return [program.stderr.read() for program in programs]
-
-    def window_ids(self):
-        out = harness.subprocess.run(["xwininfo", "-root", "-tree"], env=self.display.env,
-                                     capture_output=True, text=True).stdout
-        return [line.split()[0] for line in out.splitlines()
-                if '"Reel Wright": ("Reelwright" "Reelwright")' in line]
 
     def test_first_start_creates_folders_and_log(self):
         [stderr] = self.run_started()

@@ -23,15 +23,7 @@ def sign(package, secret_key, legacy=False):
         return base64.b64encode(text.read()).decode()
 
 
-class UpdaterTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.display = harness.Display().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.display.__exit__(None, None, None)
-
+class UpdaterTest(harness.DisplayTestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="rw-update-")
         # A copy of the program, since a good update replaces it.

@@ -6,17 +6,7 @@ import unittest
 import harness
 
 
-class WindowTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.display = harness.Display().__enter__()
-        cls.app = harness.App(cls.display).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.app.__exit__(None, None, None)
-        cls.display.__exit__(None, None, None)
-
+class WindowTest(harness.AppTestCase):
     def test_01_opens_maximized_without_frame_and_restores_to_1024x768(self):
         app = self.app
         harness.wait_until(lambda: "MAXIMIZED_HORZ" in app.window_state(), what="maximized")
