@@ -1,6 +1,6 @@
-// execute_ffmpeg against FFmpeg started directly with the same arguments, and probe_video against
-// ffprobe started directly, on a 5 s 1920x1080 clip. Runs are interleaved; each side's median of
-// five is compared as a ratio.
+// execute_ffmpeg's steps against FFmpeg started directly with the same arguments, and probe_video
+// against ffprobe started directly, on a 5 s 1920x1080 clip. Runs are interleaved; each side's
+// median of five is compared as a ratio.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -139,18 +139,21 @@ int main() {
                                 rw::video::probe::probe_video(clip, "clip.mp4"))},
                   {"outputPath", (root / "ours.mp4").string()},
                   {"options", Json::object()}};
-  auto args = rw::video::prepare_ffmpeg_args(request);
-  if (!args) fail(args.error());
-  // The same list, writing to a file of its own.
-  std::vector<std::string> direct_args = *args;
-  direct_args.back() = (root / "direct.mp4").string();
+  // Each call draws new filter values, and those change how much the encoder has to do, so each
+  // round builds one list and runs exactly that list both ways. Building it is part of ours.
+  std::vector<std::string> args;
   compare(
       "execute_ffmpeg", 1,
       [&] {
-        auto result = rw::video::execute_ffmpeg(request, rw::platform::work_dir);
+        auto built = rw::video::prepare_ffmpeg_args(request);
+        if (!built) fail(built.error());
+        args = *built;
+        auto result = rw::video::execute_ffmpeg_args(args, rw::platform::work_dir);
         if (!result || result->code != 0) fail("execute_ffmpeg failed");
       },
       [&] {
+        std::vector<std::string> direct_args = args;
+        direct_args.back() = (root / "direct.mp4").string();
         if (!run_directly("/usr/bin/ffmpeg", direct_args)) fail("ffmpeg failed");
       });
 

@@ -1,0 +1,298 @@
+"""Batches, stopping, "Try Effect" and the option panels in the real window with real FFmpeg."""
+
+import json
+import os
+import shutil
+import stat
+import subprocess
+import tempfile
+import time
+import unittest
+
+import harness
+
+REAL_FFMPEG = shutil.which("ffmpeg")
+
+# Keeps every bus event of these names that reaches the page, for the test to read, and answers
+# the page's dialogs from a queue (the shell's automation hook) so that each is logged.
+RECORD_EVENTS = """
+window.__rwDialogAnswers = {open: [], ask: [], message: []};
+window.__rwDialogLog = [];
+if (!window.__events) {
+  window.__events = [];
+  for (const name of ['NOTIFY', 'PROCESS', 'PREVIEW_VIDEO']) {
+    window.__rwIpc.on(name, (record) => window.__events.push(record));
+  }
+}
+window.__events.length = 0;
+"""
+
+CLICK = """
+const element = document.querySelector(arguments[0]);
+if (!element || element.disabled) return false;
+element.click();
+return true;
+"""
+
+# Types into a form control the way a person would: the value changes and the input event fires.
+TYPE = """
+const element = document.querySelector(arguments[0]);
+element.value = arguments[1];
+element.dispatchEvent(new Event('input', {bubbles: true}));
+element.dispatchEvent(new Event('change', {bubbles: true}));
+"""
+
+# Waits until the page has painted what the last script changed.
+PAINTED = """
+const done = arguments[arguments.length - 1];
+requestAnimationFrame(() => requestAnimationFrame(() => done(true)));
+"""
+
+PANEL_TABS = ["effects", "speed", "randomScaling", "concat", "audio", "watermark",
+              "scrollingText", "metadata", "output"]
+
+
+# Stands in for FFmpeg in the work directory: notes each run's output (the last argument), then
+# runs the real FFmpeg. While the file "slow" lies beside it, the second output of a source waits
+# until it is killed instead.
+FFMPEG_WRAPPER = f"""#!/bin/sh
+bin=$(dirname "$0")
+for arg in "$@"; do output=$arg; done
+echo "$output" >> "$bin/outputs.log"
+case "$output" in
+  *_2.mp4) if [ -e "$bin/slow" ]; then echo $$ > "$bin/slow.pid"; exec sleep 120; fi ;;
+esac
+exec {REAL_FFMPEG} "$@"
+"""
+
+
+def install_ffmpeg(work_dir):
+    """Puts the FFmpeg wrapper where the host runs FFmpeg from; returns its folder."""
+    folder = os.path.join(work_dir, "ffmpeg", "bin")
+    os.makedirs(folder, exist_ok=True)
+    target = os.path.join(folder, "ffmpeg")
+    with open(target, "w", encoding="utf-8") as out:
+        out.write(FFMPEG_WRAPPER)
+    os.chmod(target, os.stat(target).st_mode | stat.S_IXUSR | stat.S_IXGRP | stat.S_IXOTH)
+    return folder
+
+
+def frame_hash(path):
+    """MD5 of every decoded video frame."""
+    return subprocess.run([REAL_FFMPEG, "-v", "error", "-i", path, "-map", "0:v", "-f", "md5", "-"],
+                          check=True, capture_output=True, text=True).stdout.strip()
+
+
+class BatchTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.display = harness.Display().__enter__()
+        cls.data_home = tempfile.mkdtemp(prefix="rw-e2e-batch-")
+        cls.work_dir = os.path.join(cls.data_home, harness.APP_ID)
+        for name in ("a.mp4", "b.mp4"):
+            harness.make_clip(os.path.join(cls.work_dir, "SrcVideos", name), seconds=2)
+        cls.ffmpeg_dir = install_ffmpeg(cls.work_dir)
+        cls.app = harness.App(cls.display, data_home=cls.data_home).__enter__()
+        cls.wait_for_sources(cls.app)
+        # A build whose bridge does not run FFmpeg yet answers every call with this text.
+        probe = cls.app.invoke("execute_ffmpeg", {"requestData": {}})
+        cls.runs_ffmpeg = "not available in this build" not in str(probe.get("error"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.app.__exit__(None, None, None)
+        cls.display.__exit__(None, None, None)
+        shutil.rmtree(cls.data_home, ignore_errors=True)
+
+    @staticmethod
+    def wait_for_sources(app):
+        harness.wait_until(lambda: app.execute(
+            "return document.querySelectorAll('[data-test=\"video-entry\"] [data-test=\"size\"]')"
+            ".length") == 2, timeout=60, what="two probed sources")
+
+    def setUp(self):
+        if "options_survive" not in self._testMethodName and not self.runs_ffmpeg:
+            self.skipTest("this build's bridge does not run execute_ffmpeg yet")
+        for name in ("outputs.log", "slow", "slow.pid"):
+            if os.path.exists(os.path.join(self.ffmpeg_dir, name)):
+                os.remove(os.path.join(self.ffmpeg_dir, name))
+        self.app.execute(RECORD_EVENTS)
+        self.select_all()
+
+    def click(self, selector):
+        self.assertTrue(self.app.execute(CLICK, selector), f"cannot click {selector}")
+
+    def text(self, selector):
+        return self.app.execute(
+            "const e = document.querySelector(arguments[0]); return e ? e.innerText.trim() : null;",
+            selector)
+
+    def select_all(self):
+        if self.app.execute("return document.querySelector('[data-test=\"start\"]')?.disabled"):
+            self.click('[data-test="select-all"]')
+        harness.wait_until(lambda: self.text('[data-test="input-count"]') == "2",
+                           what="two selected sources")
+
+    def listed_sources(self):
+        return self.app.execute("return [...document.querySelectorAll("
+                                "'[data-test=\"video-entry\"] [data-test=\"name\"]')]"
+                                ".map((e) => e.innerText.trim())")
+
+    def set_output(self, count, folder):
+        self.click('[data-test="tab-output"]')
+        self.app.execute(TYPE, '[data-test="outputCount"]', str(count))
+        self.app.execute("window.__rwDialogAnswers.open.push(arguments[0]);", folder)
+        self.click('[data-test="selectOutputDirectory"]')
+        harness.wait_until(lambda: self.app.execute(
+            "return JSON.parse(localStorage.getItem('outputOptions')).outputDirectory")
+            == folder, what="the chosen output folder")
+        harness.wait_until(lambda: self.text('[data-test="output-count"]') == str(2 * count),
+                           what="the output counter")
+        self.click('[data-test="tab-effects"]')
+
+    def answer_messages(self, count):
+        self.app.execute("window.__rwDialogAnswers.message.push(...Array(arguments[0]).fill(null));",
+                         count)
+
+    def messages(self):
+        return [shown for shown in self.app.execute("return window.__rwDialogLog")
+                if shown["dialog"] == "message"]
+
+    def ffmpeg_outputs(self):
+        path = os.path.join(self.ffmpeg_dir, "outputs.log")
+        if not os.path.exists(path):
+            return []
+        with open(path, encoding="utf-8") as log:
+            return log.read().splitlines()
+
+    def events(self, name):
+        return [record["payload"] for record in self.app.execute("return window.__events")
+                if record["event"] == name]
+
+    def page_shot(self, name):
+        # The title bar's progress dialog stays open while the vendor's service is unreachable;
+        # a person closes it with Escape before looking at the panes.
+        self.app.execute("document.querySelectorAll('dialog[open]').forEach((d) => d.close());")
+        self.app.execute_async(PAINTED)
+        self.app.screenshot(os.path.join(harness.BUILD_DIR, name))
+
+    def status(self):
+        return self.text("footer.fixed")
+
+    def wait_idle(self, timeout=120):
+        # Every end of a piece of work is announced with PROCESS completed.
+        harness.wait_until(lambda: {"completed": True} in self.events("PROCESS"),
+                           timeout=timeout, what="the work to end")
+        harness.wait_until(lambda: self.app.execute(
+            "return Boolean(document.querySelector('[data-test=\"start\"]'))"),
+            what="the start button")
+
+    def test_1_two_sources_times_three_outputs(self):
+        out = os.path.join(self.data_home, "chosen output")
+        os.makedirs(out)
+        self.set_output(3, out)
+        self.click('[data-test="start"]')
+        self.wait_idle()
+
+        # Sources are taken in the order of the list, each with its outputs _1 to _3.
+        names = [f"{source[:-4]}_{k}.mp4" for source in self.listed_sources() for k in (1, 2, 3)]
+        self.assertEqual(self.ffmpeg_outputs(), [os.path.join(out, name) for name in names])
+        self.assertEqual(sorted(os.listdir(out)), sorted(names))
+        self.assertEqual(self.events("NOTIFY"), [{
+            "type": "success",
+            "message": f"Successfully processed 6 videos! Files saved to: {out}",
+            "timeout": 8000}])
+        self.assertIn("Successfully processed 6 videos!",
+                      self.app.execute("return document.body.innerText"))
+        harness.wait_until(lambda: self.status() == "Ready", what="Ready")
+
+        hashes = {frame_hash(os.path.join(out, name)) for name in names}
+        sources = {frame_hash(os.path.join(self.work_dir, "SrcVideos", s)) for s in ("a.mp4", "b.mp4")}
+        self.assertEqual(len(hashes), 6)
+        self.assertFalse(sources & hashes)
+
+    def test_2_stop_during_the_second_output(self):
+        out = os.path.join(self.data_home, "stopped")
+        os.makedirs(out)
+        self.set_output(3, out)
+        open(os.path.join(self.ffmpeg_dir, "slow"), "w").close()
+        self.answer_messages(1)
+        self.click('[data-test="start"]')
+        harness.wait_until(lambda: os.path.exists(os.path.join(self.ffmpeg_dir, "slow.pid")),
+                           timeout=60, what="the second output")
+        with open(os.path.join(self.ffmpeg_dir, "slow.pid"), encoding="utf-8") as pid_file:
+            pid = int(pid_file.read())
+        self.click('[data-test="stop"]')
+        self.wait_idle(timeout=30)
+
+        harness.wait_until(lambda: not os.path.exists(f"/proc/{pid}"), what="FFmpeg to be killed")
+        [first] = os.listdir(out)
+        self.assertTrue(first.endswith("_1.mp4"), first)
+        self.assertEqual(len(self.ffmpeg_outputs()), 2)
+        harness.wait_until(lambda: self.status() == "Ready", what="Ready")
+        time.sleep(1)
+        self.assertEqual(self.messages(), [])
+        self.assertEqual(self.events("NOTIFY"), [])
+        self.assertEqual(len(self.ffmpeg_outputs()), 2)
+
+    def test_3_failing_run_shows_a_dialog(self):
+        # FFmpeg cannot write into a folder that does not exist.
+        missing = os.path.join(self.data_home, "no such folder")
+        self.set_output(1, missing)
+        self.answer_messages(1)
+        self.click('[data-test="start"]')
+        self.wait_idle(timeout=60)
+
+        [shown] = self.messages()
+        self.assertTrue(shown["message"].startswith("Generate video failed: "), shown)
+        first = self.listed_sources()[0]
+        self.assertIn(f"{os.path.join(missing, first[:-4])}_1.mp4", shown["message"])
+        self.assertEqual(len(self.ffmpeg_outputs()), 1)
+        self.assertEqual(self.events("NOTIFY"), [])
+
+    def test_4_try_effect_writes_and_plays_the_preview(self):
+        first = self.listed_sources()[0]
+        preview = os.path.join(self.work_dir, f"preview_{first}")
+        self.click('[data-test="try-effect"]')
+        harness.wait_until(lambda: self.app.execute(
+            "const p = document.querySelector('[data-test=\"player\"]');"
+            "return Boolean(p && p.src.includes(arguments[0]) && !p.paused);", f"preview_{first}"),
+            timeout=120, what="the preview to play")
+        self.assertEqual(self.ffmpeg_outputs(), [preview])
+        self.assertGreater(os.path.getsize(preview), 0)
+        [shown] = self.events("PREVIEW_VIDEO")
+        self.assertEqual((shown["name"], shown["previewPath"]), (f"preview_{first}", preview))
+        self.assertIn({"type": "success", "message": "Preview ready", "timeout": 3000},
+                      self.events("NOTIFY"))
+        self.page_shot("e2e-preview.png")
+
+    def test_5_options_survive_a_restart_and_every_panel_is_shown(self):
+        self.click('[data-test="tab-speed"]')
+        self.click('[data-test="panel-speed"] [data-test="adjustSpeed"] input')
+        self.app.execute(TYPE, '[data-test="panel-speed"] [data-test="speedMin"] input', "1.5")
+        stored = json.loads(self.app.execute("return localStorage.getItem('videoSpeedOptions')"))
+        self.assertEqual(stored, {"adjustSpeed": True, "speedMin": "1.5", "speedMax": "1.5"})
+
+        self.app.quit()
+        type(self).app = harness.App(self.display, data_home=self.data_home).__enter__()
+        self.wait_for_sources(self.app)
+        self.select_all()
+        self.click('[data-test="tab-speed"]')
+        self.assertTrue(self.app.execute(
+            "return document.querySelector('[data-test=\"panel-speed\"] [data-test=\"adjustSpeed\"]"
+            " input').checked"))
+        self.assertEqual(self.text('[data-test="panel-speed"] [data-test="speedMax"] '
+                                   '[data-test="shown"]'), "1.5x")
+
+        for tab in PANEL_TABS:
+            with self.subTest(tab=tab):
+                self.click(f'[data-test="tab-{tab}"]')
+                if tab == "metadata":
+                    self.click('[data-test="mode-custom"]')
+                self.assertTrue(self.app.execute(
+                    f"return document.querySelector('[data-test=\"panel-{tab}\"]').offsetHeight > 0"))
+                self.page_shot(f"e2e-panel-{tab}.png")
+
+
+if __name__ == "__main__":
+    unittest.main()
