@@ -1,0 +1,18 @@
+# End-to-end tests: the real executable in a private Xvfb with openbox, driven through
+# WebKitWebDriver. They need a build that accepts --automation.
+if(RW_AUTOMATION)
+  find_package(Python3 3.10 REQUIRED COMPONENTS Interpreter)
+  pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
+  add_executable(e2e_x_helper ${CMAKE_SOURCE_DIR}/tests/e2e/x_helper.c)
+  set_target_properties(e2e_x_helper PROPERTIES C_STANDARD 11)
+  target_link_libraries(e2e_x_helper PRIVATE PkgConfig::GTK PkgConfig::XTST)
+
+  file(GLOB rw_e2e_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.py)
+  foreach(test_file IN LISTS rw_e2e_tests)
+    get_filename_component(name ${test_file} NAME_WE)
+    string(REGEX REPLACE "^test_" "" name ${name})
+    add_test(NAME e2e.${name} COMMAND ${Python3_EXECUTABLE} ${test_file} -v)
+    set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 300
+      ENVIRONMENT "RW_BUILD_DIR=${CMAKE_BINARY_DIR};RW_X_HELPER=$<TARGET_FILE:e2e_x_helper>;PYTHONDONTWRITEBYTECODE=1")
+  endforeach()
+endif()

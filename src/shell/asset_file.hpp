@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace rw::shell {
+
+// An open regular file that lies under the allowed folder once every link is resolved.
+class AssetFile {
+ public:
+  enum class Refusal { kNotFound, kOutsideAllowedFolder };
+
+  // Opens `path` first and checks the path of what was opened, so that a link swapped in between
+  // cannot lead outside `allowed_root`.
+  static std::expected<AssetFile, Refusal> open(const std::string& path,
+                                                std::string_view allowed_root);
+
+  AssetFile(AssetFile&& other) noexcept;
+  AssetFile& operator=(AssetFile&&) = delete;
+  ~AssetFile();
+
+  int fd() const { return fd_; }
+  uint64_t size() const { return size_; }
+  // The resolved path of the opened file.
+  const std::string& canonical_path() const { return canonical_path_; }
+
+ private:
+  AssetFile(int fd, uint64_t size, std::string canonical_path)
+      : fd_(fd), size_(size), canonical_path_(std::move(canonical_path)) {}
+  int fd_;
+  uint64_t size_;
+  std::string canonical_path_;
+};
+
+// True when `path` is `root` or lies below it (both already resolved).
+bool is_inside_folder(std::string_view path, std::string_view root);
+
+}  // namespace rw::shell

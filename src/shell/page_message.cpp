@@ -1,0 +1,23 @@
+#include "shell/page_message.hpp"
+
+namespace rw::shell {
+
+std::expected<PageMessage, std::string> parse_page_message(std::string_view text) {
+  bridge::Json message = bridge::Json::parse(text, nullptr, false);
+  if (message.is_discarded() || !message.is_object()) {
+    return std::unexpected(std::string("page message is not a JSON object"));
+  }
+  const auto id = message.find("id");
+  const auto command = message.find("cmd");
+  if (id == message.end() || !id->is_number_unsigned() || command == message.end() ||
+      !command->is_string()) {
+    return std::unexpected(std::string("page message without id or cmd"));
+  }
+  PageMessage parsed{id->get<uint64_t>(), command->get<std::string>(), bridge::Json::object()};
+  if (const auto args = message.find("args"); args != message.end() && !args->is_null()) {
+    parsed.args = std::move(*args);
+  }
+  return parsed;
+}
+
+}  // namespace rw::shell

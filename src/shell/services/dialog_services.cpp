@@ -1,0 +1,180 @@
+// Dialogs of the page. Each is shown modal to the calling window and answered from its response
+// signal, so the main loop keeps running while it is open.
+
+#include <gtk/gtk.h>
+
+#include <cctype>
+
+#include "shell/app_window.hpp"
+#include "shell/services/service_args.hpp"
+#include "shell/services/service_list.hpp"
+#include "shell/shell_app.hpp"
+
+namespace rw::shell {
+
+namespace {
+
+using Responder = std::shared_ptr<bridge::Responder>;
+
+GtkWindow* parent_of(ServiceCall& call) {
+  AppWindow* window = call.app.window(call.window_label);
+  return window ? window->gtk_window() : nullptr;
+}
+
+// "*.mp4" matching any letter case, since GTK's patterns are case-sensitive.
+std::string any_case_pattern(std::string_view extension) {
+  std::string pattern = "*.";
+  for (char c : extension) {
+    const auto letter = static_cast<unsigned char>(c);
+    if (std::isalpha(letter)) {
+      pattern += '[';
+      pattern += static_cast<char>(std::tolower(letter));
+      pattern += static_cast<char>(std::toupper(letter));
+      pattern += ']';
+    } else if (c == '*' || c == '?' || c == '[') {
+      pattern += '[';
+      pattern += c;
+      pattern += ']';
+    } else {
+      pattern += c;
+    }
+  }
+  return pattern;
+}
+
+void add_filters(GtkFileChooser* chooser, const bridge::Json& filters) {
+  if (!filters.is_array()) return;
+  for (const auto& filter : filters) {
+    if (!filter.is_object()) continue;
+    GtkFileFilter* gtk_filter = gtk_file_filter_new();
+    const auto name = filter.find("name");
+    if (name != filter.end() && name->is_string()) {
+      gtk_file_filter_set_name(gtk_filter, name->get_ref<const std::string&>().c_str());
+    }
+    const auto extensions = filter.find("extensions");
+    if (extensions != filter.end() && extensions->is_array()) {
+      for (const auto& extension : *extensions) {
+        if (!extension.is_string()) continue;
+        const auto& text = extension.get_ref<const std::string&>();
+        const std::string pattern = text == "*" ? "*" : any_case_pattern(text);
+        gtk_file_filter_add_pattern(gtk_filter, pattern.c_str());
+      }
+    }
+    gtk_file_chooser_add_filter(chooser, gtk_filter);
+  }
+}
+
+void set_default_path(GtkFileChooser* chooser, const std::string& path) {
+  if (path.empty()) return;
+  if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) {
+    gtk_file_chooser_set_current_folder(chooser, path.c_str());
+  } else {
+    gtk_file_chooser_set_filename(chooser, path.c_str());
+  }
+}
+
+struct OpenRequest {
+  Responder responder;
+  bool multiple;
+};
+
+void on_open_response(GtkDialog* dialog, gint response, OpenRequest* request) {
+  bridge::Json result;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+    bridge::Json paths = bridge::Json::array();
+    for (GSList* item = files; item != nullptr; item = item->next) {
+      paths.push_back(static_cast<char*>(item->data));
+    }
+    g_slist_free_full(files, g_free);
+    if (request->multiple) {
+      result = std::move(paths);
+    } else if (!paths.empty()) {
+      result = paths.front();
+    }
+  }
+  request->responder->resolve(std::move(result));
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+struct MessageRequest {
+  Responder responder;
+  bool question;
+};
+
+void on_message_response(GtkDialog* dialog, gint response, MessageRequest* request) {
+  request->responder->resolve(request->question ? bridge::Json(response == GTK_RESPONSE_YES)
+                                                : bridge::Json());
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+template <typename Request>
+void connect_response(GtkWidget* dialog, void (*handler)(GtkDialog*, gint, Request*),
+                      Request* request) {
+  g_signal_connect_data(
+      dialog, "response", G_CALLBACK(handler), request,
+      [](gpointer data, GClosure*) { delete static_cast<Request*>(data); }, GConnectFlags(0));
+}
+
+GtkMessageType message_type(std::string_view kind) {
+  if (kind == "warning") return GTK_MESSAGE_WARNING;
+  if (kind == "error") return GTK_MESSAGE_ERROR;
+  return GTK_MESSAGE_INFO;
+}
+
+// A message dialog whose answer is `true` for Yes (question) or null (message).
+void show_message(ServiceCall& call, GtkButtonsType buttons, GtkMessageType default_type,
+                  bool question) {
+  ServiceArgs args(call.args);
+  const std::string message = args.text("message");
+  const std::string title = args.optional_text("title");
+  const std::string kind = args.optional_text("kind");
+  if (args.error()) {
+    call.responder->reject(*args.error());
+    return;
+  }
+  const GtkMessageType type = kind.empty() ? default_type : message_type(kind);
+  GtkWidget* dialog = gtk_message_dialog_new(parent_of(call), GTK_DIALOG_MODAL, type, buttons, "%s",
+                                             message.c_str());
+  if (!title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+  connect_response(dialog, on_message_response, new MessageRequest{call.responder, question});
+  gtk_widget_show(dialog);
+}
+
+}  // namespace
+
+void dialog_open(ServiceCall& call) {
+  ServiceArgs args(call.args);
+  const bool multiple = args.optional_bool("multiple", false);
+  const bool directory = args.optional_bool("directory", false);
+  const std::string default_path = args.optional_text("defaultPath");
+  const std::string title = args.optional_text("title");
+  if (args.error()) {
+    call.responder->reject(*args.error());
+    return;
+  }
+  const GtkFileChooserAction action =
+      directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(
+      title.empty() ? (directory ? "Select Folder" : "Open File") : title.c_str(), parent_of(call),
+      action, "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  auto* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_select_multiple(chooser, multiple);
+  if (!directory) add_filters(chooser, call.args.value("filters", bridge::Json()));
+  if (auto path = resolve_page_path(call.app, default_path); path && !default_path.empty()) {
+    set_default_path(chooser, *path);
+  }
+  connect_response(dialog, on_open_response, new OpenRequest{call.responder, multiple});
+  gtk_widget_show(dialog);
+}
+
+void dialog_ask(ServiceCall& call) {
+  show_message(call, GTK_BUTTONS_YES_NO, GTK_MESSAGE_QUESTION, true);
+}
+
+void dialog_message(ServiceCall& call) {
+  show_message(call, GTK_BUTTONS_OK, GTK_MESSAGE_INFO, false);
+}
+
+}  // namespace rw::shell

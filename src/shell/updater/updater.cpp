@@ -1,0 +1,164 @@
+#include "shell/updater/updater.hpp"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "log.hpp"
+#include "shell/http_client.hpp"
+#include "shell/updater/minisign.hpp"
+#include "shell/updater/semantic_version.hpp"
+
+extern char** environ;
+
+namespace rw::shell {
+
+namespace {
+
+constexpr long kManifestTimeoutMs = 30000;
+constexpr long kDownloadTimeoutMs = 30 * 60 * 1000;
+
+std::string text_field(const bridge::Json& object, const char* key) {
+  const auto found = object.find(key);
+  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+std::string system_error(std::string_view what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
+
+// A file beside the executable that becomes it by rename, or goes away.
+class StagedFile {
+ public:
+  explicit StagedFile(const std::string& target) : path_(target + ".update-XXXXXX") {
+    fd_ = mkostemp(path_.data(), O_CLOEXEC);
+  }
+  ~StagedFile() {
+    if (fd_ >= 0) close(fd_);
+    if (!installed_) unlink(path_.c_str());
+  }
+  int fd() const { return fd_; }
+  std::expected<void, std::string> install_as(const std::string& target) {
+    struct stat current {};
+    const mode_t mode = stat(target.c_str(), &current) == 0 ? (current.st_mode & 07777) : 0755;
+    if (fchmod(fd_, mode | S_IXUSR) != 0 || fsync(fd_) != 0)
+      return std::unexpected(system_error("cannot prepare the update"));
+    if (rename(path_.c_str(), target.c_str()) != 0)
+      return std::unexpected(system_error("cannot replace " + target));
+    installed_ = true;
+    return {};
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool installed_ = false;
+};
+
+}  // namespace
+
+std::expected<std::optional<UpdateOffer>, std::string> read_update_manifest(
+    const bridge::Json& manifest, const std::string& current_version, const std::string& platform) {
+  if (!manifest.is_object())
+    return std::unexpected(std::string("the update manifest is not a JSON object"));
+  const std::string version_text = text_field(manifest, "version");
+  const auto offered = parse_semantic_version(version_text);
+  if (!offered)
+    return std::unexpected("the update manifest's version is not valid: " + version_text);
+  const auto current = parse_semantic_version(current_version);
+  if (current && compare(*offered, *current) <= 0) return std::nullopt;
+
+  const auto platforms = manifest.find("platforms");
+  if (platforms == manifest.end() || !platforms->is_object() || !platforms->contains(platform) ||
+      !(*platforms)[platform].is_object()) {
+    return std::unexpected("the update manifest has no package for " + platform);
+  }
+  const bridge::Json& package = (*platforms)[platform];
+  UpdateOffer offer{version_text, text_field(manifest, "pub_date"), text_field(manifest, "notes"),
+                    text_field(package, "url"), text_field(package, "signature")};
+  if (offer.url.empty() || offer.signature.empty()) {
+    return std::unexpected("the update manifest's package for " + platform +
+                           " lacks url or signature");
+  }
+  return offer;
+}
+
+std::expected<std::optional<UpdateOffer>, std::string> Updater::check() {
+  auto response = http_request({.url = settings_.manifest_url,
+                                .headers = {{"Accept", "application/json"}},
+                                .timeout_ms = kManifestTimeoutMs});
+  if (!response) return std::unexpected(response.error());
+  std::optional<UpdateOffer> offer;
+  if (response->status != 204) {
+    if (response->status < 200 || response->status > 299) {
+      return std::unexpected("the update service answered with status " +
+                             std::to_string(response->status));
+    }
+    const bridge::Json manifest = bridge::Json::parse(response->body, nullptr, false);
+    auto read = read_update_manifest(manifest, settings_.current_version, settings_.platform);
+    if (!read) return read;
+    offer = std::move(*read);
+  }
+  std::lock_guard lock(mutex_);
+  offer_ = offer;
+  return offer;
+}
+
+std::expected<void, std::string> Updater::install() {
+  std::optional<UpdateOffer> offer;
+  {
+    std::lock_guard lock(mutex_);
+    offer = offer_;
+  }
+  if (!offer) return std::unexpected(std::string("no update to install: check for one first"));
+  const auto key = parse_minisign_public_key(settings_.public_key);
+  if (!key) return std::unexpected(key.error());
+  const auto signature = parse_minisign_signature(offer->signature);
+  if (!signature) return std::unexpected(signature.error());
+  if (auto usable = check_minisign_signature(*key, *signature); !usable) return usable;
+
+  StagedFile staged(settings_.executable);
+  if (staged.fd() < 0) return std::unexpected(system_error("cannot stage the update"));
+  if (sodium_init() < 0) return std::unexpected(std::string("libsodium failed to start"));
+  crypto_generichash_state hash;
+  crypto_generichash_init(&hash, nullptr, 0, 64);
+  bool written = true;
+  auto status = http_download(offer->url, kDownloadTimeoutMs, [&](std::string_view chunk) {
+    crypto_generichash_update(&hash, reinterpret_cast<const unsigned char*>(chunk.data()),
+                              chunk.size());
+    written = write(staged.fd(), chunk.data(), chunk.size()) == static_cast<ssize_t>(chunk.size());
+    return written;
+  });
+  if (!written) return std::unexpected(system_error("cannot write the update"));
+  if (!status) return std::unexpected("cannot download the update: " + status.error());
+  std::array<unsigned char, 64> digest;
+  crypto_generichash_final(&hash, digest.data(), digest.size());
+  if (auto verified = verify_minisign_digest(*key, *signature, digest); !verified) {
+    RW_LOG_WARN("update {} refused: {}", offer->version, verified.error());
+    return verified;
+  }
+  if (auto installed = staged.install_as(settings_.executable); !installed) return installed;
+  RW_LOG_INFO("update {} installed", offer->version);
+  return {};
+}
+
+std::expected<void, std::string> Updater::relaunch() {
+  std::vector<char*> argv;
+  argv.push_back(settings_.executable.data());
+  for (std::string& argument : settings_.arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (const int error =
+          posix_spawn(&child, settings_.executable.c_str(), nullptr, nullptr, argv.data(), environ);
+      error != 0) {
+    return std::unexpected("cannot start " + settings_.executable + ": " + std::strerror(error));
+  }
+  return {};
+}
+
+}  // namespace rw::shell

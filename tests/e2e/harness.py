@@ -1,0 +1,328 @@
+"""Drives the real executable under Xvfb and openbox through WebKitWebDriver.
+
+Test builds accept --automation; WebKitWebDriver starts the program with it and answers a
+session whose browserName is "reelwright". Everything listens on 127.0.0.1 only.
+"""
+
+import base64
+import http.server
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+import urllib.error
+import urllib.request
+
+BUILD_DIR = os.environ.get("RW_BUILD_DIR", "")
+EXECUTABLE = os.environ.get("RW_EXECUTABLE", os.path.join(BUILD_DIR, "reelwright"))
+SCREEN = (1920, 1080)
+APP_ID = "com.corvantis.reel-wright"
+
+
+def free_port():
+    with socket.socket() as sock:
+        sock.bind(("127.0.0.1", 0))
+        return sock.getsockname()[1]
+
+
+def wait_until(check, timeout=30.0, interval=0.1, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+def child_pids(parent):
+    """Processes whose parent is `parent` (read from /proc)."""
+    children = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[1]) == parent:
+                children.append(int(entry))
+    return children
+
+
+def is_zombie(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
+def stop(process, timeout=5.0):
+    if process is None or process.poll() is not None:
+        return
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+class Display:
+    """A private X server (free display number) with openbox, so that maximise works."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+             "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            stop(self.xvfb)
+            raise RuntimeError("Xvfb did not start")
+        self.name = f":{number}"
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.xprop_root(), what="openbox")
+        return self
+
+    def xprop_root(self):
+        return subprocess.run(["xprop", "-root"], env=self.env, capture_output=True,
+                              text=True).stdout
+
+    def __exit__(self, *exc):
+        stop(self.wm)
+        stop(self.xvfb)
+
+
+class VendorStub:
+    """Stands in for the vendor's service on 127.0.0.1: the update manifest (up to date unless
+    `manifest` is set), an empty library index, and files under /packages/."""
+
+    def __init__(self):
+        self.manifest = None
+        self.packages = {}
+        self.requests = []
+        stub = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                stub.requests.append(self.path)
+                route = self.path.split("?")[0]
+                if route == "/front-api/check_update":
+                    if stub.manifest is None:
+                        return self.answer(204, b"")
+                    return self.answer(200, json.dumps(stub.manifest).encode())
+                if route == "/front-api/check_libs":
+                    return self.answer(200, b'{"code": 20000, "data": {"libs": []}}')
+                if route.startswith("/packages/") and route[10:] in stub.packages:
+                    with open(stub.packages[route[10:]], "rb") as package:
+                        return self.answer(200, package.read(), "application/octet-stream")
+                self.answer(404, b"")
+
+            def answer(self, status, body, content_type="application/json"):
+                self.send_response(status)
+                self.send_header("Content-Type", content_type)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class WebDriverError(RuntimeError):
+    pass
+
+
+class App:
+    """One start of the program with its own application-data folder, driven by WebDriver."""
+
+    def __init__(self, display, data_home=None, executable=EXECUTABLE, extra_env=None,
+                 vendor=None):
+        self.display = display
+        self.owns_vendor = vendor is None
+        self.vendor = vendor or VendorStub()
+        self.owns_home = data_home is None
+        self.data_home = data_home or tempfile.mkdtemp(prefix="rw-e2e-")
+        self.work_dir = os.path.join(self.data_home, APP_ID)
+        self.executable = executable
+        self.extra_env = extra_env or {}
+        self.driver = None
+        self.session = None
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.quit()
+        if self.owns_vendor:
+            self.vendor.close()
+        if self.owns_home:
+            shutil.rmtree(self.data_home, ignore_errors=True)
+
+    def start(self):
+        port = free_port()
+        env = dict(self.display.env, XDG_DATA_HOME=self.data_home, **self.extra_env)
+        self.log = open(os.path.join(self.data_home, "webdriver.log"), "ab")
+        self.driver = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], env=env,
+                                       stdout=self.log, stderr=self.log)
+        self.base = f"http://127.0.0.1:{port}"
+        wait_until(self._driver_ready, what="WebKitWebDriver")
+        capabilities = {"capabilities": {"alwaysMatch": {
+            "browserName": "reelwright",
+            "webkitgtk:browserOptions": {"binary": self.executable, "args": ["--automation", f"--vendor-base-url={self.vendor.url}"]},
+        }}}
+        self.session = self._request("POST", "/session", capabilities)["sessionId"]
+        wait_until(lambda: self.execute("return document.readyState") == "complete",
+                   timeout=90, what="the page")
+
+    def quit(self):
+        if self.session:
+            try:
+                self._request("DELETE", f"/session/{self.session}")
+            except (WebDriverError, OSError):
+                pass
+            self.session = None
+        stop(self.driver)
+        self.driver = None
+        if getattr(self, "log", None):
+            self.log.close()
+
+    def _driver_ready(self):
+        try:
+            return self._request("GET", "/status").get("ready")
+        except (OSError, WebDriverError):
+            return False
+
+    def _request(self, method, path, body=None, timeout=60):
+        data = json.dumps(body).encode() if body is not None else None
+        request = urllib.request.Request(self.base + path, data=data, method=method,
+                                         headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=timeout) as response:
+                return json.loads(response.read() or b"{}").get("value")
+        except urllib.error.HTTPError as error:
+            raise WebDriverError(error.read().decode(errors="replace")) from None
+
+    def command(self, method, path, body=None):
+        return self._request(method, f"/session/{self.session}{path}", body)
+
+    def execute(self, script, *args):
+        return self.command("POST", "/execute/sync", {"script": script, "args": list(args)})
+
+    def execute_async(self, script, *args):
+        return self.command("POST", "/execute/async", {"script": script, "args": list(args)})
+
+    def invoke(self, cmd, args=None):
+        """Calls window.__rwIpc.invoke; gives {"ok": True, "value": ...} or {"ok": False, "error": ...}."""
+        return self.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "window.__rwIpc.invoke(arguments[0], arguments[1]).then("
+            "  (value) => done({ok: true, value}), (error) => done({ok: false, error}));",
+            cmd, args if args is not None else {})
+
+    def screenshot(self, path):
+        """Saves a full screenshot (element screenshots come out black under Xvfb)."""
+        png = base64.b64decode(self.command("GET", "/screenshot"))
+        with open(path, "wb") as out:
+            out.write(png)
+        return path
+
+    def window_id(self):
+        return find_window(self.display)
+
+    def window_geometry(self):
+        """(width, height) of the window as X sees it."""
+        out = subprocess.run(["xwininfo", "-id", self.window_id()], env=self.display.env,
+                             capture_output=True, text=True).stdout
+        values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+        return int(values["Width"]), int(values["Height"])
+
+    def window_state(self):
+        return subprocess.run(["xprop", "-id", self.window_id(), "_NET_WM_STATE"],
+                              env=self.display.env, capture_output=True, text=True).stdout
+
+
+X_HELPER = os.environ.get("RW_X_HELPER", os.path.join(BUILD_DIR, "e2e_x_helper"))
+
+
+def find_windows(display):
+    """The X ids of the program's windows on the display."""
+    out = subprocess.run(["xwininfo", "-root", "-tree"], env=display.env, capture_output=True,
+                         text=True).stdout
+    return [line.split()[0] for line in out.splitlines()
+            if '"Reel Wright": ("Reelwright" "Reelwright")' in line]
+
+
+def find_window(display):
+    """The X id of the program's window, or None."""
+    windows = find_windows(display)
+    return windows[0] if windows else None
+
+
+def request_close(display, window_id):
+    """Asks the window manager to close the window, as a taskbar does."""
+    subprocess.run([X_HELPER, "close", window_id], env=display.env, check=True)
+
+
+def drop_files(display, x, y, paths):
+    """Drags `paths` from a helper window and drops them at the screen point (x, y)."""
+    subprocess.run([X_HELPER, "drop", str(x), str(y), *paths], env=display.env, check=True,
+                   timeout=60)
+
+
+def start_program(display, data_home):
+    """Starts the program directly (no WebDriver); stderr is captured."""
+    env = dict(display.env, XDG_DATA_HOME=data_home)
+    return subprocess.Popen([EXECUTABLE], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
+
+
+def make_clip(path, seconds=3):
+    """A small H.264 MP4 made with FFmpeg's test source."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                    f"testsrc=size=160x120:rate=25:duration={seconds}", "-pix_fmt", "yuv420p",
+                    "-c:v", "libx264", "-movflags", "+faststart", path], check=True)
+    return path
+
+
+class DisplayTestCase(unittest.TestCase):
+    """Tests that share one display, opened once for the class."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.display = Display().__enter__()
+        cls.addClassCleanup(cls.display.__exit__, None, None, None)
+
+
+class AppTestCase(DisplayTestCase):
+    """Tests that share one start of the program, on a display of their own."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.app = App(cls.display).__enter__()
+        cls.addClassCleanup(cls.app.__exit__, None, None, None)
