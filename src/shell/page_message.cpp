@@ -1,12 +1,15 @@
 #include "shell/page_message.hpp"
 
+#include "platform/json_value.hpp"
+
 namespace rw::shell {
 
 std::expected<PageMessage, std::string> parse_page_message(std::string_view text) {
-  bridge::Json message = bridge::Json::parse(text, nullptr, false);
-  if (message.is_discarded() || !message.is_object()) {
+  auto parsed_text = platform::parse_json_text(text);
+  if (!parsed_text || !parsed_text->is_object()) {
     return std::unexpected(std::string("page message is not a JSON object"));
   }
+  bridge::Json& message = *parsed_text;
   const auto id = message.find("id");
   const auto command = message.find("cmd");
   if (id == message.end() || !id->is_number_unsigned() || command == message.end() ||
