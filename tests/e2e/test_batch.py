@@ -94,9 +94,6 @@ class BatchTest(unittest.TestCase):
         cls.ffmpeg_dir = install_ffmpeg(cls.work_dir)
         cls.app = harness.App(cls.display, data_home=cls.data_home).__enter__()
         cls.wait_for_sources(cls.app)
-        # A build whose bridge does not run FFmpeg yet answers every call with this text.
-        probe = cls.app.invoke("execute_ffmpeg", {"requestData": {}})
-        cls.runs_ffmpeg = "not available in this build" not in str(probe.get("error"))
 
     @classmethod
     def tearDownClass(cls):
@@ -111,8 +108,6 @@ class BatchTest(unittest.TestCase):
             ".length") == 2, timeout=60, what="two probed sources")
 
     def setUp(self):
-        if "options_survive" not in self._testMethodName and not self.runs_ffmpeg:
-            self.skipTest("this build's bridge does not run execute_ffmpeg yet")
         for name in ("outputs.log", "slow", "slow.pid"):
             if os.path.exists(os.path.join(self.ffmpeg_dir, name)):
                 os.remove(os.path.join(self.ffmpeg_dir, name))

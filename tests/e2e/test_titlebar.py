@@ -168,8 +168,6 @@ class FirstStartAndLaterStarts(unittest.TestCase):
         self.assertTrue(probed["ok"], probed)
         request = {"video": probed["value"], "isPreview": False, "outputPath": output, "options": {}}
         result = app.invoke("execute_ffmpeg", {"requestData": request})
-        if result.get("error", "").endswith("is not available in this build yet"):
-            self.skipTest(result["error"])
         self.assertTrue(result["ok"], result)
         self.assertEqual(result["value"]["code"], 0, result["value"]["stderr"])
         self.assertGreater(os.path.getsize(output), 0)
