@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs Reel Wright, with the local stand-in for the vendor's services beside it.
+# Sets up, builds the program and its page (no tests) and runs Reel Wright, with the local stand-in
+# for the vendor's services beside it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/tools/setup.sh"
-"$root/tools/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release
+"$root/tools/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DRW_TESTS=OFF
 
 standin_log="$root/build/vendor-standin.log"
 python3 "$root/tools/vendor_standin" --cache-dir "$root/build/vendor-standin" >"$standin_log" 2>&1 &

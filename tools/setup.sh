@@ -1,20 +1,35 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need. Idempotent; quick when all is present.
+# Installs what building and running need: tools/setup.sh. With --tests, also what the test
+# suites, benchmarks and fuzz targets need. Idempotent; quick when all is present.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+with_tests=false
+case "${1:-}" in
+  --tests) with_tests=true ;;
+  "") ;;
+  *)
+    echo "usage: tools/setup.sh [--tests]" >&2
+    exit 2
+    ;;
+esac
 
 packages=(
   build-essential cmake ninja-build pkg-config git python3
   nlohmann-json3-dev libspdlog-dev libfmt-dev libcurl4-openssl-dev
   zlib1g-dev liblzma-dev libbz2-dev libzstd-dev libbrotli-dev libsodium-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev
+  imagemagick minisign  # the window icon and the updater key pair of the build
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
   ffmpeg fonts-noto-cjk fonts-liberation
+)
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth openbox webkit2gtk-driver imagemagick
-  p7zip-full unzip libarchive-tools curl minisign clang
+  xvfb xauth openbox webkit2gtk-driver
+  p7zip-full unzip libarchive-tools curl clang
   clang-19 libclang-rt-19-dev  # the fuzz targets: clang 14 cannot use std::expected
 )
+if $with_tests; then packages+=("${test_packages[@]}"); fi
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 installed=$(dpkg-query -W -f='${db:Status-Status} ${Package}\n' 2>/dev/null | awk '$1 == "installed" { print $2 }')
@@ -29,6 +44,20 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The page's build tools (Vite 8 and its bundler) run on Node.js 20.19 or newer within 20, and
+# on 22.12 or newer after that; Debian 12's own Node.js is 18.
+node_needed="^20.19.0 || >=22.12.0"
+node_found=$(node --version 2>/dev/null || true)
+node_found=${node_found#v}
+IFS=. read -r node_major node_minor _ <<<"${node_found:-0.0.0}"
+if ! { [ "$node_major" -eq 20 ] && [ "$node_minor" -ge 19 ]; } &&
+  ! { [ "$node_major" -eq 22 ] && [ "$node_minor" -ge 12 ]; } &&
+  ! [ "$node_major" -ge 23 ]; then
+  echo "setup: the page's build needs Node.js $node_needed, but found ${node_found:-no Node.js};" \
+    "install a newer Node.js (for example from nodejs.org) and run again" >&2
+  exit 1
 fi
 
 if [ -f "$root/ui/package.json" ]; then

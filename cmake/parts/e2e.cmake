@@ -1,6 +1,6 @@
 # End-to-end tests: the real executable in a private Xvfb with openbox, driven through
 # WebKitWebDriver. They need a build that accepts --automation.
-if(RW_AUTOMATION)
+if(RW_TESTS AND RW_AUTOMATION)
   find_package(Python3 3.10 REQUIRED COMPONENTS Interpreter)
   pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
   add_executable(e2e_x_helper ${CMAKE_SOURCE_DIR}/tests/e2e/x_helper.c)

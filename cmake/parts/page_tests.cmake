@@ -1,5 +1,5 @@
 # The page's own tests (Vitest under happy-dom), run from ui/ with its installed packages.
-if(EXISTS ${CMAKE_SOURCE_DIR}/ui/package.json)
+if(RW_TESTS AND EXISTS ${CMAKE_SOURCE_DIR}/ui/package.json)
   find_program(RW_NPM npm REQUIRED)
   add_test(NAME page.vitest COMMAND ${RW_NPM} test WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/ui)
   set_tests_properties(page.vitest PROPERTIES ENVIRONMENT "NO_COLOR=1" TIMEOUT 300)
