@@ -46,16 +46,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The page's build tools (Vite 8 and its bundler) run on Node.js 20.19 or newer within 20, and
-# on 22.12 or newer after that; Debian 12's own Node.js is 18.
-node_needed="^20.19.0 || >=22.12.0"
+# The page's tools (Vite 8 and its bundler, ESLint 10) run on Node.js 20.19 or newer within 20,
+# 22.13 or newer within 22, and 24 or newer; Debian 12's own Node.js is 18.
+node_needed="^20.19.0 || ^22.13.0 || >=24"
 node_found=$(node --version 2>/dev/null || true)
 node_found=${node_found#v}
 IFS=. read -r node_major node_minor _ <<<"${node_found:-0.0.0}"
 if ! { [ "$node_major" -eq 20 ] && [ "$node_minor" -ge 19 ]; } &&
-  ! { [ "$node_major" -eq 22 ] && [ "$node_minor" -ge 12 ]; } &&
-  ! [ "$node_major" -ge 23 ]; then
-  echo "setup: the page's build needs Node.js $node_needed, but found ${node_found:-no Node.js};" \
+  ! { [ "$node_major" -eq 22 ] && [ "$node_minor" -ge 13 ]; } &&
+  ! [ "$node_major" -ge 24 ]; then
+  echo "setup: the page's tools need Node.js $node_needed, but found ${node_found:-no Node.js};" \
     "install a newer Node.js (for example from nodejs.org) and run again" >&2
   exit 1
 fi

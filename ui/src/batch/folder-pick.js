@@ -24,7 +24,7 @@ export async function withPickedFile(group, { switchKey, pathKey, extensions }, 
   const picked = { ...group };
   const folder = picked[pathKey];
   if (!picked[switchKey] || !folder) return picked;
-  let matching = [];
+  let matching;
   try {
     matching = (await readDir(folder)).filter((entry) => extensions.includes(extensionOf(entry.name)));
   } catch {
