@@ -21,7 +21,7 @@ void AnswerOnce::reject(std::string error) {
   if (claim()) responder_->reject(std::move(error));
 }
 
-void AnswerOnce::answer(std::expected<Json, std::string> result) {
+void AnswerOnce::answer(CommandResult result) {
   if (result) {
     resolve(std::move(*result));
   } else {

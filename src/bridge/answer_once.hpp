@@ -20,7 +20,7 @@ class AnswerOnce {
   void resolve(Json value);
   void reject(std::string error);
   // Success with the value, or the error text unchanged.
-  void answer(std::expected<Json, std::string> result);
+  void answer(CommandResult result);
 
  private:
   bool claim();

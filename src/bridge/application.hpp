@@ -13,6 +13,9 @@ namespace rw::bridge {
 
 using Json = nlohmann::ordered_json;
 
+// The answer of one call: a JSON value, or an error text.
+using CommandResult = std::expected<Json, std::string>;
+
 class Application {
  public:
   virtual ~Application() = default;

@@ -4,42 +4,66 @@
 
 namespace rw::bridge {
 
-namespace {
-
-std::string arg_error(const CommandMessage& message, std::string_view key,
-                      std::string_view reason) {
-  return "invalid args `" + std::string(key) + "` for command `" + message.command +
-         "`: " + std::string(reason);
+const Json* CommandArgs::optional_value(std::string_view key) const {
+  if (!message_.args.is_object()) return nullptr;
+  const auto found = message_.args.find(key);
+  return found == message_.args.end() ? nullptr : &*found;
 }
 
-std::string missing_key(const CommandMessage& message, std::string_view key) {
-  return arg_error(message, key,
-                   "command " + message.command + " missing required key " + std::string(key));
+void CommandArgs::fail(std::string_view key, std::string_view reason) {
+  error_ = "invalid args `" + std::string(key) + "` for command `" + message_.command +
+           "`: " + std::string(reason);
 }
 
-const Json* find_arg(const CommandMessage& message, std::string_view key) {
-  if (!message.args.is_object()) return nullptr;
-  auto found = message.args.find(key);
-  return found == message.args.end() ? nullptr : &*found;
+void CommandArgs::wrong_kind(std::string_view key, const Json& found, std::string_view expected) {
+  fail(key, video::invalid_type_error(found, expected));
 }
 
-}  // namespace
-
-std::expected<std::string, std::string> take_text_arg(const CommandMessage& message,
-                                                      std::string_view key) {
-  const Json* value = find_arg(message, key);
-  if (value == nullptr) return std::unexpected(missing_key(message, key));
-  if (!value->is_string()) {
-    return std::unexpected(arg_error(message, key, video::invalid_type_error(*value, "a string")));
+const Json* CommandArgs::value(std::string_view key) {
+  if (error_) return nullptr;
+  const Json* found = optional_value(key);
+  if (found == nullptr) {
+    fail(key, "command " + message_.command + " missing required key " + std::string(key));
   }
-  return value->get<std::string>();
+  return found;
 }
 
-std::expected<const Json*, std::string> take_json_arg(const CommandMessage& message,
-                                                      std::string_view key) {
-  const Json* value = find_arg(message, key);
-  if (value == nullptr) return std::unexpected(missing_key(message, key));
-  return value;
+std::string CommandArgs::text(std::string_view key) {
+  const Json* found = value(key);
+  if (found == nullptr) return {};
+  if (!found->is_string()) {
+    wrong_kind(key, *found, "a string");
+    return {};
+  }
+  return found->get<std::string>();
+}
+
+std::string CommandArgs::optional_text(std::string_view key, std::string fallback) {
+  if (error_) return fallback;
+  const Json* found = optional_value(key);
+  if (found == nullptr || found->is_null()) return fallback;
+  if (!found->is_string()) {
+    wrong_kind(key, *found, "a string");
+    return fallback;
+  }
+  return found->get<std::string>();
+}
+
+bool CommandArgs::optional_bool(std::string_view key, bool fallback) {
+  if (error_) return fallback;
+  const Json* found = optional_value(key);
+  if (found == nullptr || found->is_null()) return fallback;
+  if (!found->is_boolean()) {
+    wrong_kind(key, *found, "a boolean");
+    return fallback;
+  }
+  return found->get<bool>();
+}
+
+bool CommandArgs::rejected(AnswerOnce& answer) const {
+  if (!error_) return false;
+  answer.reject(*error_);
+  return true;
 }
 
 }  // namespace rw::bridge

@@ -13,8 +13,6 @@
 
 namespace rw::bridge {
 
-using CommandResult = std::expected<Json, std::string>;
-
 // Runs a body and converts its success value; an error passes through unchanged.
 template <typename Body, typename Convert>
 CommandResult command_future_adapter(Body&& body, Convert&& convert) {

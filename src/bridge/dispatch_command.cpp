@@ -1,14 +1,8 @@
 #include "bridge/dispatch_command.hpp"
 
-#include <exception>
-#include <memory>
-#include <string_view>
-
-#include "bridge/answer_once.hpp"
 #include "bridge/command_args.hpp"
-#include "bridge/command_futures.hpp"
+#include "bridge/command_registry.hpp"
 #include "bridge/command_tasks.hpp"
-#include "bridge/task_runtime.hpp"
 #include "host/file_commands.hpp"
 #include "host/unzip_file.hpp"
 #include "video/job_commands.hpp"
@@ -17,96 +11,74 @@ namespace rw::bridge {
 
 namespace {
 
-using SyncBody = CommandResult (*)(const CommandMessage&);
-using AsyncTask = void (*)(const CommandMessage&, AnswerOnce&);
-
 CommandResult null_or_error(std::expected<void, std::string> done) {
   if (!done) return std::unexpected(std::move(done.error()));
   return Json(nullptr);
 }
 
-CommandResult open_dir_command(const CommandMessage& message) {
-  auto path = take_text_arg(message, "path");
-  if (!path) return std::unexpected(path.error());
-  host::open_dir(*path);
-  return Json(nullptr);
+void open_dir_command(const HostCall& call) {
+  CommandArgs args(call.message);
+  const std::string path = args.text("path");
+  if (args.rejected(*call.answer)) return;
+  host::open_dir(path);
+  call.answer->resolve(nullptr);
 }
 
-CommandResult unzip_file_command(const CommandMessage& message) {
-  auto zip_path = take_text_arg(message, "zipPath");
-  if (!zip_path) return std::unexpected(zip_path.error());
-  auto dest_dir = take_text_arg(message, "destDir");
-  if (!dest_dir) return std::unexpected(dest_dir.error());
-  return null_or_error(host::unzip_file(*zip_path, *dest_dir));
+void unzip_file_command(const HostCall& call) {
+  CommandArgs args(call.message);
+  const std::string zip_path = args.text("zipPath");
+  const std::string dest_dir = args.text("destDir");
+  if (args.rejected(*call.answer)) return;
+  call.answer->answer(null_or_error(host::unzip_file(zip_path, dest_dir)));
 }
 
-CommandResult kill_process_command(const CommandMessage& message) {
-  auto name = take_text_arg(message, "name");
-  if (!name) return std::unexpected(name.error());
-  return null_or_error(video::kill_process(*name));
+void kill_process_command(const HostCall& call) {
+  CommandArgs args(call.message);
+  const std::string name = args.text("name");
+  if (args.rejected(*call.answer)) return;
+  call.answer->answer(null_or_error(video::kill_process(name)));
 }
 
-CommandResult read_directory_command(const CommandMessage& message) {
-  auto path = take_text_arg(message, "path");
-  if (!path) return std::unexpected(path.error());
-  auto entries = host::read_directory(*path);
-  if (!entries) return std::unexpected(std::move(entries.error()));
+void read_directory_command(const HostCall& call) {
+  CommandArgs args(call.message);
+  const std::string path = args.text("path");
+  if (args.rejected(*call.answer)) return;
+  auto entries = host::read_directory(path);
+  if (!entries) return call.answer->reject(std::move(entries.error()));
   Json list = Json::array();
   for (const host::FileEntry& entry : *entries) list.push_back(host::file_entry_to_json(entry));
-  return list;
+  call.answer->resolve(std::move(list));
 }
 
-CommandResult grant_permission_command(const CommandMessage& message) {
-  auto path = take_text_arg(message, "path");
-  if (!path) return std::unexpected(path.error());
-  auto work_dir = message.app->work_dir();
-  if (!work_dir) return std::unexpected(std::move(work_dir.error()));
-  host::grant_permission(*work_dir, *path);
-  return Json(nullptr);
+void grant_permission_command(const HostCall& call) {
+  CommandArgs args(call.message);
+  const std::string path = args.text("path");
+  if (args.rejected(*call.answer)) return;
+  auto work_dir = call.app.work_dir();
+  if (!work_dir) return call.answer->reject(std::move(work_dir.error()));
+  host::grant_permission(*work_dir, path);
+  call.answer->resolve(nullptr);
 }
 
-CommandResult check_file_exists_command(const CommandMessage& message) {
-  auto path = take_text_arg(message, "path");
-  if (!path) return std::unexpected(path.error());
-  return Json(host::check_file_exists(*path));
+void check_file_exists_command(const HostCall& call) {
+  CommandArgs args(call.message);
+  const std::string path = args.text("path");
+  if (args.rejected(*call.answer)) return;
+  call.answer->resolve(host::check_file_exists(path));
 }
 
-struct CommandEntry {
-  std::string_view name;
-  SyncBody sync_body;    // set for commands run on the calling thread
-  AsyncTask async_task;  // set for commands run as tasks
+constexpr Command<Application> kCommandTable[] = {
+    {"open_dir", RunsOn::kMainThread, open_dir_command},
+    {"unzip_file", RunsOn::kMainThread, unzip_file_command},
+    {"probe_video", RunsOn::kWorker, probe_video_invoke_task},
+    {"kill_process", RunsOn::kMainThread, kill_process_command},
+    {"download_file", RunsOn::kWorker, download_file_invoke_task},
+    {"execute_ffmpeg", RunsOn::kWorker, execute_ffmpeg_invoke_task},
+    {"read_directory", RunsOn::kMainThread, read_directory_command},
+    {"grant_permission", RunsOn::kMainThread, grant_permission_command},
+    {"check_file_exists", RunsOn::kMainThread, check_file_exists_command},
+    {"prepare_ffmpeg_args", RunsOn::kWorker, prepare_ffmpeg_args_invoke_task},
 };
-
-constexpr CommandEntry kCommandTable[] = {
-    {"open_dir", open_dir_command, nullptr},
-    {"unzip_file", unzip_file_command, nullptr},
-    {"probe_video", nullptr, probe_video_invoke_task},
-    {"kill_process", kill_process_command, nullptr},
-    {"download_file", nullptr, download_file_invoke_task},
-    {"execute_ffmpeg", nullptr, execute_ffmpeg_invoke_task},
-    {"read_directory", read_directory_command, nullptr},
-    {"grant_permission", grant_permission_command, nullptr},
-    {"check_file_exists", check_file_exists_command, nullptr},
-    {"prepare_ffmpeg_args", nullptr, prepare_ffmpeg_args_invoke_task},
-};
-
-std::string failure_text(const std::string& command) {
-  try {
-    throw;
-  } catch (const std::exception& failure) {
-    return "command " + command + " failed: " + failure.what();
-  } catch (...) {
-    return "command " + command + " failed";
-  }
-}
-
-void run_task(const CommandEntry& entry, const CommandMessage& message, AnswerOnce& answer) {
-  try {
-    entry.async_task(message, answer);
-  } catch (...) {
-    answer.reject(failure_text(message.command));
-  }
-}
 
 }  // namespace
 
@@ -115,30 +87,8 @@ void dispatch_command_entry(CommandMessage message) {
 }
 
 void dispatch_command(CommandMessage message) {
-  auto answer = std::make_shared<AnswerOnce>(message.command, message.responder);
-  const CommandEntry* entry = nullptr;
-  for (const CommandEntry& candidate : kCommandTable) {
-    if (candidate.name == message.command) entry = &candidate;
-  }
-  if (entry == nullptr) return answer->reject("command " + message.command + " not found");
-
-  if (entry->sync_body != nullptr) {
-    try {
-      answer->answer(entry->sync_body(message));
-    } catch (...) {
-      answer->reject(failure_text(message.command));
-    }
-    return;
-  }
-
-  auto shared_message = std::make_shared<CommandMessage>(std::move(message));
-  TaskRuntime::instance().spawn(
-      {.run = [entry, shared_message, answer] { run_task(*entry, *shared_message, *answer); },
-       .cancel =
-           [shared_message, answer] {
-             answer->reject("command " + shared_message->command +
-                            " was not run: the program is shutting down");
-           }});
+  std::shared_ptr<Application> app = message.app;
+  dispatch<Application>(kCommandTable, std::move(message), std::move(app));
 }
 
 }  // namespace rw::bridge

@@ -17,17 +17,11 @@ PageResponder::PageResponder(std::weak_ptr<ShellApp> app, std::string window_lab
                              uint64_t call_id)
     : app_(std::move(app)), window_label_(std::move(window_label)), call_id_(call_id) {}
 
-PageResponder::~PageResponder() {
-  if (!answered_.load()) settle(false, to_json_text("the command ended without an answer"));
-}
-
 void PageResponder::resolve(bridge::Json value) {
-  if (answered_.exchange(true)) return;
   settle(true, to_json_text(value));
 }
 
 void PageResponder::reject(std::string error) {
-  if (answered_.exchange(true)) return;
   settle(false, to_json_text(error));
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 
@@ -10,13 +9,11 @@ namespace rw::shell {
 
 class ShellApp;
 
-// The answer routes of one page call. The first answer wins and is delivered on the main
-// thread; a responder dropped without an answer rejects the call, so the page never waits
-// forever.
+// The answer routes of one page call: each answer is delivered to the calling window on the
+// main thread. The bridge's answer-once guard stands in front of it.
 class PageResponder final : public bridge::Responder {
  public:
   PageResponder(std::weak_ptr<ShellApp> app, std::string window_label, uint64_t call_id);
-  ~PageResponder() override;
 
   void resolve(bridge::Json value) override;
   void reject(std::string error) override;
@@ -27,7 +24,6 @@ class PageResponder final : public bridge::Responder {
   std::weak_ptr<ShellApp> app_;
   std::string window_label_;
   uint64_t call_id_;
-  std::atomic<bool> answered_{false};
 };
 
 }  // namespace rw::shell

@@ -127,15 +127,12 @@ void ShellApp::handle_page_message(std::string_view label, std::string_view text
     RW_LOG_WARN("{}", message.error());
     return;
   }
-  auto responder =
-      std::make_shared<PageResponder>(weak_from_this(), std::string(label), message->id);
-  if (message->command.starts_with(kServicePrefix)) {
-    call_page_service(message->command,
-                      ServiceCall{*this, std::string(label), std::move(message->args), responder});
-    return;
-  }
-  commands_(bridge::CommandMessage{std::move(message->command), std::move(message->args),
-                                   std::string(label), shared_from_this(), std::move(responder)});
+  const bool service = message->command.starts_with(kServicePrefix);
+  bridge::CommandMessage call{
+      std::move(message->command), std::move(message->args), std::string(label), shared_from_this(),
+      std::make_shared<PageResponder>(weak_from_this(), std::string(label), message->id)};
+  if (service) return call_page_service(std::move(call), shared_from_this());
+  commands_(std::move(call));
 }
 
 void ShellApp::settle_call(std::string_view label, uint64_t id, bool ok,

@@ -5,20 +5,20 @@
 
 namespace rw::shell {
 
-void app_version(ServiceCall& call) {
-  call.responder->resolve(std::string(call.app.config().version));
+void app_version(const ServiceCall& call) {
+  call.answer->resolve(std::string(call.app.config().version));
 }
 
-void os_type(ServiceCall& call) {
+void os_type(const ServiceCall& call) {
   utsname names{};
   uname(&names);
-  call.responder->resolve(std::string(names.sysname));
+  call.answer->resolve(std::string(names.sysname));
 }
 
-void os_arch(ServiceCall& call) {
+void os_arch(const ServiceCall& call) {
   utsname names{};
   uname(&names);
-  call.responder->resolve(std::string(names.machine));
+  call.answer->resolve(std::string(names.machine));
 }
 
 }  // namespace rw::shell

@@ -5,8 +5,8 @@
 
 #include <cctype>
 
+#include "bridge/command_args.hpp"
 #include "shell/app_window.hpp"
-#include "shell/services/service_args.hpp"
 #include "shell/services/service_list.hpp"
 #include "shell/shell_app.hpp"
 
@@ -14,10 +14,10 @@ namespace rw::shell {
 
 namespace {
 
-using Responder = std::shared_ptr<bridge::Responder>;
+using Answer = std::shared_ptr<bridge::AnswerOnce>;
 
-GtkWindow* parent_of(ServiceCall& call) {
-  AppWindow* window = call.app.window(call.window_label);
+GtkWindow* parent_of(const ServiceCall& call) {
+  AppWindow* window = call.app.window(call.message.window_label);
   return window ? window->gtk_window() : nullptr;
 }
 
@@ -42,9 +42,9 @@ std::string any_case_pattern(std::string_view extension) {
   return pattern;
 }
 
-void add_filters(GtkFileChooser* chooser, const bridge::Json& filters) {
-  if (!filters.is_array()) return;
-  for (const auto& filter : filters) {
+void add_filters(GtkFileChooser* chooser, const bridge::Json* filters) {
+  if (filters == nullptr || !filters->is_array()) return;
+  for (const auto& filter : *filters) {
     if (!filter.is_object()) continue;
     GtkFileFilter* gtk_filter = gtk_file_filter_new();
     const auto name = filter.find("name");
@@ -74,7 +74,7 @@ void set_default_path(GtkFileChooser* chooser, const std::string& path) {
 }
 
 struct OpenRequest {
-  Responder responder;
+  Answer answer;
   bool multiple;
 };
 
@@ -93,18 +93,18 @@ void on_open_response(GtkDialog* dialog, gint response, OpenRequest* request) {
       result = paths.front();
     }
   }
-  request->responder->resolve(std::move(result));
+  request->answer->resolve(std::move(result));
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
 struct MessageRequest {
-  Responder responder;
+  Answer answer;
   bool question;
 };
 
 void on_message_response(GtkDialog* dialog, gint response, MessageRequest* request) {
-  request->responder->resolve(request->question ? bridge::Json(response == GTK_RESPONSE_YES)
-                                                : bridge::Json());
+  request->answer->resolve(request->question ? bridge::Json(response == GTK_RESPONSE_YES)
+                                             : bridge::Json());
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
@@ -123,36 +123,30 @@ GtkMessageType message_type(std::string_view kind) {
 }
 
 // A message dialog whose answer is `true` for Yes (question) or null (message).
-void show_message(ServiceCall& call, GtkButtonsType buttons, GtkMessageType default_type,
+void show_message(const ServiceCall& call, GtkButtonsType buttons, GtkMessageType default_type,
                   bool question) {
-  ServiceArgs args(call.args);
+  bridge::CommandArgs args(call.message);
   const std::string message = args.text("message");
   const std::string title = args.optional_text("title");
   const std::string kind = args.optional_text("kind");
-  if (args.error()) {
-    call.responder->reject(*args.error());
-    return;
-  }
+  if (args.rejected(*call.answer)) return;
   const GtkMessageType type = kind.empty() ? default_type : message_type(kind);
   GtkWidget* dialog = gtk_message_dialog_new(parent_of(call), GTK_DIALOG_MODAL, type, buttons, "%s",
                                              message.c_str());
   if (!title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
-  connect_response(dialog, on_message_response, new MessageRequest{call.responder, question});
+  connect_response(dialog, on_message_response, new MessageRequest{call.answer, question});
   gtk_widget_show(dialog);
 }
 
 }  // namespace
 
-void dialog_open(ServiceCall& call) {
-  ServiceArgs args(call.args);
+void dialog_open(const ServiceCall& call) {
+  bridge::CommandArgs args(call.message);
   const bool multiple = args.optional_bool("multiple", false);
   const bool directory = args.optional_bool("directory", false);
   const std::string default_path = args.optional_text("defaultPath");
   const std::string title = args.optional_text("title");
-  if (args.error()) {
-    call.responder->reject(*args.error());
-    return;
-  }
+  if (args.rejected(*call.answer)) return;
   const GtkFileChooserAction action =
       directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
   GtkWidget* dialog = gtk_file_chooser_dialog_new(
@@ -161,19 +155,19 @@ void dialog_open(ServiceCall& call) {
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   auto* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, multiple);
-  if (!directory) add_filters(chooser, call.args.value("filters", bridge::Json()));
+  if (!directory) add_filters(chooser, args.optional_value("filters"));
   if (auto path = resolve_page_path(call.app, default_path); path && !default_path.empty()) {
     set_default_path(chooser, *path);
   }
-  connect_response(dialog, on_open_response, new OpenRequest{call.responder, multiple});
+  connect_response(dialog, on_open_response, new OpenRequest{call.answer, multiple});
   gtk_widget_show(dialog);
 }
 
-void dialog_ask(ServiceCall& call) {
+void dialog_ask(const ServiceCall& call) {
   show_message(call, GTK_BUTTONS_YES_NO, GTK_MESSAGE_QUESTION, true);
 }
 
-void dialog_message(ServiceCall& call) {
+void dialog_message(const ServiceCall& call) {
   show_message(call, GTK_BUTTONS_OK, GTK_MESSAGE_INFO, false);
 }
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "shell/services/service_args.hpp"
+#include "bridge/command_args.hpp"
 #include "shell/services/service_list.hpp"
 
 namespace rw::shell {
@@ -15,23 +15,17 @@ using Result = std::expected<bridge::Json, std::string>;
 
 // Reads the path arguments named by `keys`, resolved, and answers with `body` of them.
 template <size_t N, typename Body>
-void with_paths(ServiceCall& call, const char* const (&keys)[N], Body body) {
-  ServiceArgs args(call.args);
+void with_paths(const ServiceCall& call, const char* const (&keys)[N], Body body) {
+  bridge::CommandArgs args(call.message);
   std::array<std::string, N> paths;
   for (size_t i = 0; i < N; ++i) paths[i] = args.text(keys[i]);
-  if (args.error()) {
-    call.responder->reject(*args.error());
-    return;
-  }
+  if (args.rejected(*call.answer)) return;
   for (std::string& path : paths) {
     auto resolved = resolve_page_path(call.app, path);
-    if (!resolved) {
-      call.responder->reject(resolved.error());
-      return;
-    }
+    if (!resolved) return call.answer->reject(resolved.error());
     path = std::move(*resolved);
   }
-  answer(call, body(paths));
+  call.answer->answer(body(paths));
 }
 
 std::string failure(std::string_view what, const std::string& path, const std::error_code& error) {
@@ -43,7 +37,7 @@ constexpr const char* kFromTo[] = {"from", "to"};
 
 }  // namespace
 
-void fs_read_dir(ServiceCall& call) {
+void fs_read_dir(const ServiceCall& call) {
   with_paths(call, kPath, [](const auto& paths) -> Result {
     std::error_code error;
     bridge::Json entries = bridge::Json::array();
@@ -61,7 +55,7 @@ void fs_read_dir(ServiceCall& call) {
   });
 }
 
-void fs_copy_file(ServiceCall& call) {
+void fs_copy_file(const ServiceCall& call) {
   with_paths(call, kFromTo, [](const auto& paths) -> Result {
     std::error_code error;
     fs::copy_file(paths[0], paths[1], fs::copy_options::overwrite_existing, error);
@@ -70,7 +64,7 @@ void fs_copy_file(ServiceCall& call) {
   });
 }
 
-void fs_remove(ServiceCall& call) {
+void fs_remove(const ServiceCall& call) {
   with_paths(call, kPath, [](const auto& paths) -> Result {
     std::error_code error;
     if (!fs::remove(paths[0], error) && !error) {
@@ -81,7 +75,7 @@ void fs_remove(ServiceCall& call) {
   });
 }
 
-void fs_exists(ServiceCall& call) {
+void fs_exists(const ServiceCall& call) {
   with_paths(call, kPath, [](const auto& paths) -> Result {
     std::error_code error;
     return fs::exists(paths[0], error);

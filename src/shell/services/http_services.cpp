@@ -1,9 +1,7 @@
 // HTTP for the page, limited to the vendor's service.
 
-#include <thread>
-
+#include "bridge/command_args.hpp"
 #include "shell/http_client.hpp"
-#include "shell/services/service_args.hpp"
 #include "shell/services/service_list.hpp"
 #include "shell/shell_app.hpp"
 
@@ -11,19 +9,21 @@ namespace rw::shell {
 
 namespace {
 
-std::expected<HttpRequest, std::string> read_request(const bridge::Json& args) {
-  ServiceArgs reader(args);
+std::expected<HttpRequest, std::string> read_request(const bridge::CommandMessage& message) {
+  bridge::CommandArgs args(message);
   HttpRequest request;
-  request.url = reader.text("url");
-  request.method = reader.optional_text("method", "GET");
-  if (reader.error()) return std::unexpected(*reader.error());
-  if (const auto headers = args.find("headers"); headers != args.end() && headers->is_object()) {
+  request.url = args.text("url");
+  request.method = args.optional_text("method", "GET");
+  if (args.error()) return std::unexpected(*args.error());
+  if (const bridge::Json* headers = args.optional_value("headers");
+      headers != nullptr && headers->is_object()) {
     for (const auto& [name, value] : headers->items()) {
       request.headers.emplace_back(name,
                                    value.is_string() ? value.get<std::string>() : value.dump());
     }
   }
-  if (const auto timeout = args.find("timeoutMs"); timeout != args.end() && !timeout->is_null()) {
+  if (const bridge::Json* timeout = args.optional_value("timeoutMs");
+      timeout != nullptr && !timeout->is_null()) {
     if (!timeout->is_number() || timeout->get<double>() <= 0) {
       return std::unexpected(std::string("argument timeoutMs must be a positive number"));
     }
@@ -43,29 +43,22 @@ bridge::Json reply_json(const HttpResponse& response) {
 
 }  // namespace
 
-void http_fetch(ServiceCall& call) {
-  auto request = read_request(call.args);
-  if (!request) {
-    call.responder->reject(request.error());
-    return;
-  }
+// Runs on a worker: the request blocks until the vendor's service has answered.
+void http_fetch(const ServiceCall& call) {
+  auto request = read_request(call.message);
+  if (!request) return call.answer->reject(request.error());
   if (!is_under_base_url(request->url, call.app.config().vendor_base_url)) {
-    call.responder->reject("url not allowed: " + request->url);
-    return;
+    return call.answer->reject("url not allowed: " + request->url);
   }
-  std::thread([request = std::move(*request), responder = call.responder] {
-    if (auto response = http_request(request); response) {
-      responder->resolve(reply_json(*response));
-    } else {
-      responder->reject(std::move(response.error()));
-    }
-  }).detach();
+  auto response = http_request(*request);
+  if (!response) return call.answer->reject(std::move(response.error()));
+  call.answer->resolve(reply_json(*response));
 }
 
-void vendor_base_url(ServiceCall& call) {
+void vendor_base_url(const ServiceCall& call) {
   std::string_view base = call.app.config().vendor_base_url;
   while (base.ends_with('/')) base.remove_suffix(1);
-  call.responder->resolve(std::string(base));
+  call.answer->resolve(std::string(base));
 }
 
 }  // namespace rw::shell

@@ -1,7 +1,5 @@
 #include "shell/services/page_services.hpp"
 
-#include <utility>
-
 #include "shell/services/service_list.hpp"
 #include "shell/shell_app.hpp"
 
@@ -9,45 +7,37 @@ namespace rw::shell {
 
 namespace {
 
-using Service = void (*)(ServiceCall&);
+using bridge::RunsOn;
 
-constexpr std::pair<std::string_view, Service> kServices[] = {
-    {"shell:fs_read_dir", fs_read_dir},
-    {"shell:fs_copy_file", fs_copy_file},
-    {"shell:fs_remove", fs_remove},
-    {"shell:fs_exists", fs_exists},
-    {"shell:path_app_data_dir", path_app_data_dir},
-    {"shell:path_join", path_join},
-    {"shell:path_basename", path_basename},
-    {"shell:dialog_open", dialog_open},
-    {"shell:dialog_ask", dialog_ask},
-    {"shell:dialog_message", dialog_message},
-    {"shell:event_emit", event_emit},
-    {"shell:window_minimize", window_minimize},
-    {"shell:window_toggle_maximize", window_toggle_maximize},
-    {"shell:window_close", window_close},
-    {"shell:window_list", window_list},
-    {"shell:window_start_dragging", window_start_dragging},
-    {"shell:window_intercept_close", window_intercept_close},
-    {"shell:app_version", app_version},
-    {"shell:os_type", os_type},
-    {"shell:os_arch", os_arch},
-    {"shell:http_fetch", http_fetch},
-    {"shell:vendor_base_url", vendor_base_url},
-    {"shell:updater_check", updater_check},
-    {"shell:updater_install", updater_install},
-    {"shell:updater_relaunch", updater_relaunch},
+constexpr bridge::Command<ShellApp> kServices[] = {
+    {"shell:fs_read_dir", RunsOn::kMainThread, fs_read_dir},
+    {"shell:fs_copy_file", RunsOn::kMainThread, fs_copy_file},
+    {"shell:fs_remove", RunsOn::kMainThread, fs_remove},
+    {"shell:fs_exists", RunsOn::kMainThread, fs_exists},
+    {"shell:path_app_data_dir", RunsOn::kMainThread, path_app_data_dir},
+    {"shell:path_join", RunsOn::kMainThread, path_join},
+    {"shell:path_basename", RunsOn::kMainThread, path_basename},
+    {"shell:dialog_open", RunsOn::kMainThread, dialog_open},
+    {"shell:dialog_ask", RunsOn::kMainThread, dialog_ask},
+    {"shell:dialog_message", RunsOn::kMainThread, dialog_message},
+    {"shell:event_emit", RunsOn::kMainThread, event_emit},
+    {"shell:window_minimize", RunsOn::kMainThread, window_minimize},
+    {"shell:window_toggle_maximize", RunsOn::kMainThread, window_toggle_maximize},
+    {"shell:window_close", RunsOn::kMainThread, window_close},
+    {"shell:window_list", RunsOn::kMainThread, window_list},
+    {"shell:window_start_dragging", RunsOn::kMainThread, window_start_dragging},
+    {"shell:window_intercept_close", RunsOn::kMainThread, window_intercept_close},
+    {"shell:app_version", RunsOn::kMainThread, app_version},
+    {"shell:os_type", RunsOn::kMainThread, os_type},
+    {"shell:os_arch", RunsOn::kMainThread, os_arch},
+    {"shell:http_fetch", RunsOn::kWorker, http_fetch},
+    {"shell:vendor_base_url", RunsOn::kMainThread, vendor_base_url},
+    {"shell:updater_check", RunsOn::kWorker, updater_check},
+    {"shell:updater_install", RunsOn::kWorker, updater_install},
+    {"shell:updater_relaunch", RunsOn::kMainThread, updater_relaunch},
 };
 
 }  // namespace
-
-void answer(ServiceCall& call, std::expected<bridge::Json, std::string> result) {
-  if (result) {
-    call.responder->resolve(std::move(*result));
-  } else {
-    call.responder->reject(std::move(result.error()));
-  }
-}
 
 std::expected<std::string, std::string> resolve_page_path(const ShellApp& app,
                                                           const std::string& path) {
@@ -57,14 +47,8 @@ std::expected<std::string, std::string> resolve_page_path(const ShellApp& app,
   return *base + "/" + path;
 }
 
-void call_page_service(std::string_view name, ServiceCall call) {
-  for (const auto& [known, service] : kServices) {
-    if (known == name) {
-      service(call);
-      return;
-    }
-  }
-  call.responder->reject("command " + std::string(name) + " not found");
+void call_page_service(bridge::CommandMessage message, std::shared_ptr<ShellApp> app) {
+  bridge::dispatch<ShellApp>(kServices, std::move(message), std::move(app));
 }
 
 }  // namespace rw::shell

@@ -1,24 +1,18 @@
 #pragma once
 
 #include <memory>
-#include <string>
-#include <string_view>
 
 #include "bridge/application.hpp"
+#include "bridge/command_registry.hpp"
 
 namespace rw::shell {
 
 class ShellApp;
 
-// One call of a page service, answered through `responder` (now or later).
-struct ServiceCall {
-  ShellApp& app;
-  std::string window_label;
-  bridge::Json args;
-  std::shared_ptr<bridge::Responder> responder;
-};
+// One call of a page service ("shell:..."), answered through its answer now or later.
+using ServiceCall = bridge::Call<ShellApp>;
 
-// Answers `call` with the service `name` ("shell:..."), or with "command <name> not found".
-void call_page_service(std::string_view name, ServiceCall call);
+// Answers the message with the page service it names, or with "command <name> not found".
+void call_page_service(bridge::CommandMessage message, std::shared_ptr<ShellApp> app);
 
 }  // namespace rw::shell

@@ -1,6 +1,6 @@
 #pragma once
 
-// Every page service, each answering its call through the call's responder.
+// Every page service, each answering its call through the call's answer.
 
 #include <expected>
 #include <string>
@@ -9,44 +9,41 @@
 
 namespace rw::shell {
 
-// Answers with the value or the error text.
-void answer(ServiceCall& call, std::expected<bridge::Json, std::string> result);
-
 // A path as the page gives it: absolute, or relative to the application-data folder.
 std::expected<std::string, std::string> resolve_page_path(const ShellApp& app,
                                                           const std::string& path);
 
-void fs_read_dir(ServiceCall& call);
-void fs_copy_file(ServiceCall& call);
-void fs_remove(ServiceCall& call);
-void fs_exists(ServiceCall& call);
+void fs_read_dir(const ServiceCall& call);
+void fs_copy_file(const ServiceCall& call);
+void fs_remove(const ServiceCall& call);
+void fs_exists(const ServiceCall& call);
 
-void path_app_data_dir(ServiceCall& call);
-void path_join(ServiceCall& call);
-void path_basename(ServiceCall& call);
+void path_app_data_dir(const ServiceCall& call);
+void path_join(const ServiceCall& call);
+void path_basename(const ServiceCall& call);
 
-void dialog_open(ServiceCall& call);
-void dialog_ask(ServiceCall& call);
-void dialog_message(ServiceCall& call);
+void dialog_open(const ServiceCall& call);
+void dialog_ask(const ServiceCall& call);
+void dialog_message(const ServiceCall& call);
 
-void event_emit(ServiceCall& call);
+void event_emit(const ServiceCall& call);
 
-void window_minimize(ServiceCall& call);
-void window_toggle_maximize(ServiceCall& call);
-void window_close(ServiceCall& call);
-void window_list(ServiceCall& call);
-void window_start_dragging(ServiceCall& call);
-void window_intercept_close(ServiceCall& call);
+void window_minimize(const ServiceCall& call);
+void window_toggle_maximize(const ServiceCall& call);
+void window_close(const ServiceCall& call);
+void window_list(const ServiceCall& call);
+void window_start_dragging(const ServiceCall& call);
+void window_intercept_close(const ServiceCall& call);
 
-void app_version(ServiceCall& call);
-void os_type(ServiceCall& call);
-void os_arch(ServiceCall& call);
+void app_version(const ServiceCall& call);
+void os_type(const ServiceCall& call);
+void os_arch(const ServiceCall& call);
 
-void http_fetch(ServiceCall& call);
-void vendor_base_url(ServiceCall& call);
+void http_fetch(const ServiceCall& call);
+void vendor_base_url(const ServiceCall& call);
 
-void updater_check(ServiceCall& call);
-void updater_install(ServiceCall& call);
-void updater_relaunch(ServiceCall& call);
+void updater_check(const ServiceCall& call);
+void updater_install(const ServiceCall& call);
+void updater_relaunch(const ServiceCall& call);
 
 }  // namespace rw::shell

@@ -1,7 +1,7 @@
 // Window and event services; `label` names another window, else the calling one is meant.
 
+#include "bridge/command_args.hpp"
 #include "shell/app_window.hpp"
-#include "shell/services/service_args.hpp"
 #include "shell/services/service_list.hpp"
 #include "shell/shell_app.hpp"
 
@@ -9,59 +9,50 @@ namespace rw::shell {
 
 namespace {
 
-void with_window(ServiceCall& call, void (*action)(AppWindow&)) {
-  ServiceArgs args(call.args);
-  const std::string label = args.optional_text("label", call.window_label);
-  if (args.error()) {
-    call.responder->reject(*args.error());
-    return;
-  }
+void with_window(const ServiceCall& call, void (*action)(AppWindow&)) {
+  bridge::CommandArgs args(call.message);
+  const std::string label = args.optional_text("label", call.message.window_label);
+  if (args.rejected(*call.answer)) return;
   AppWindow* window = call.app.window(label);
-  if (window == nullptr) {
-    call.responder->reject("no window labelled " + label);
-    return;
-  }
+  if (window == nullptr) return call.answer->reject("no window labelled " + label);
   // Answer first: closing the calling window takes its page with it.
-  call.responder->resolve(nullptr);
+  call.answer->resolve(nullptr);
   action(*window);
 }
 
 }  // namespace
 
-void window_minimize(ServiceCall& call) {
+void window_minimize(const ServiceCall& call) {
   with_window(call, [](AppWindow& window) { window.minimize(); });
 }
 
-void window_toggle_maximize(ServiceCall& call) {
+void window_toggle_maximize(const ServiceCall& call) {
   with_window(call, [](AppWindow& window) { window.toggle_maximize(); });
 }
 
-void window_close(ServiceCall& call) {
+void window_close(const ServiceCall& call) {
   with_window(call, [](AppWindow& window) { window.close(); });
 }
 
-void window_start_dragging(ServiceCall& call) {
+void window_start_dragging(const ServiceCall& call) {
   with_window(call, [](AppWindow& window) { window.start_dragging(); });
 }
 
-void window_intercept_close(ServiceCall& call) {
+void window_intercept_close(const ServiceCall& call) {
   with_window(call, [](AppWindow& window) { window.intercept_close(); });
 }
 
-void window_list(ServiceCall& call) {
-  call.responder->resolve(call.app.window_labels());
+void window_list(const ServiceCall& call) {
+  call.answer->resolve(call.app.window_labels());
 }
 
-void event_emit(ServiceCall& call) {
-  ServiceArgs args(call.args);
+void event_emit(const ServiceCall& call) {
+  bridge::CommandArgs args(call.message);
   const std::string event = args.text("event");
-  if (args.error()) {
-    call.responder->reject(*args.error());
-    return;
-  }
-  const auto payload = call.args.find("payload");
-  call.app.emit_to_all(event, payload == call.args.end() ? bridge::Json() : *payload);
-  call.responder->resolve(nullptr);
+  if (args.rejected(*call.answer)) return;
+  const bridge::Json* payload = args.optional_value("payload");
+  call.app.emit_to_all(event, payload == nullptr ? bridge::Json() : *payload);
+  call.answer->resolve(nullptr);
 }
 
 }  // namespace rw::shell
