@@ -1,7 +1,7 @@
 // HTTP for the page, limited to the vendor's service.
 
 #include "bridge/command_args.hpp"
-#include "shell/http_client.hpp"
+#include "net/http_client.hpp"
 #include "shell/services/service_list.hpp"
 #include "shell/shell_app.hpp"
 
@@ -9,9 +9,9 @@ namespace rw::shell {
 
 namespace {
 
-std::expected<HttpRequest, std::string> read_request(const bridge::CommandMessage& message) {
+std::expected<net::HttpRequest, std::string> read_request(const bridge::CommandMessage& message) {
   bridge::CommandArgs args(message);
-  HttpRequest request;
+  net::HttpRequest request;
   request.url = args.text("url");
   request.method = args.optional_text("method", "GET");
   if (args.error()) return std::unexpected(*args.error());
@@ -32,7 +32,7 @@ std::expected<HttpRequest, std::string> read_request(const bridge::CommandMessag
   return request;
 }
 
-bridge::Json reply_json(const HttpResponse& response) {
+bridge::Json reply_json(const net::HttpResponse& response) {
   bridge::Json headers = bridge::Json::object();
   for (const auto& [name, value] : response.headers) headers[name] = value;
   return bridge::Json{{"status", response.status},
@@ -47,10 +47,10 @@ bridge::Json reply_json(const HttpResponse& response) {
 void http_fetch(const ServiceCall& call) {
   auto request = read_request(call.message);
   if (!request) return call.answer->reject(request.error());
-  if (!is_under_base_url(request->url, call.app.config().vendor_base_url)) {
+  if (!net::is_under_base_url(request->url, call.app.config().vendor_base_url)) {
     return call.answer->reject("url not allowed: " + request->url);
   }
-  auto response = http_request(*request);
+  auto response = net::http_request(*request);
   if (!response) return call.answer->reject(std::move(response.error()));
   call.answer->resolve(reply_json(*response));
 }

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "log.hpp"
-#include "shell/http_client.hpp"
+#include "net/http_client.hpp"
 #include "shell/updater/minisign.hpp"
 #include "shell/updater/semantic_version.hpp"
 
@@ -89,9 +89,9 @@ std::expected<std::optional<UpdateOffer>, std::string> read_update_manifest(
 }
 
 std::expected<std::optional<UpdateOffer>, std::string> Updater::check() {
-  auto response = http_request({.url = settings_.manifest_url,
-                                .headers = {{"Accept", "application/json"}},
-                                .timeout_ms = kManifestTimeoutMs});
+  auto response = net::http_request({.url = settings_.manifest_url,
+                                     .headers = {{"Accept", "application/json"}},
+                                     .timeout_ms = kManifestTimeoutMs});
   if (!response) return std::unexpected(response.error());
   std::optional<UpdateOffer> offer;
   if (response->status != 204) {
@@ -128,12 +128,20 @@ std::expected<void, std::string> Updater::install() {
   crypto_generichash_state hash;
   crypto_generichash_init(&hash, nullptr, 0, 64);
   bool written = true;
-  auto status = http_download(offer->url, kDownloadTimeoutMs, [&](std::string_view chunk) {
-    crypto_generichash_update(&hash, reinterpret_cast<const unsigned char*>(chunk.data()),
-                              chunk.size());
-    written = write(staged.fd(), chunk.data(), chunk.size()) == static_cast<ssize_t>(chunk.size());
-    return written;
-  });
+  auto status = net::http_stream(
+      {.url = offer->url,
+       .timeout_ms = kDownloadTimeoutMs,
+       .max_redirects = -1,
+       .fail_on_error = true},
+      {.on_head = [](const net::HttpHead&) { return true; },
+       .on_body =
+           [&](std::string_view chunk) {
+             crypto_generichash_update(&hash, reinterpret_cast<const unsigned char*>(chunk.data()),
+                                       chunk.size());
+             written = write(staged.fd(), chunk.data(), chunk.size()) ==
+                       static_cast<ssize_t>(chunk.size());
+             return written;
+           }});
   if (!written) return std::unexpected(system_error("cannot write the update"));
   if (!status) return std::unexpected("cannot download the update: " + status.error());
   std::array<unsigned char, 64> digest;

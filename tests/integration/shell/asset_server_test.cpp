@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/http_client.hpp"
+#include "net/http_client.hpp"
 
 namespace fs = std::filesystem;
 
 namespace rw::shell {
+using namespace rw::net;
+
 namespace {
 
 std::string header(const HttpResponse& response, std::string_view name) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "net/http_client.hpp"
 #include "shell/asset_file.hpp"
-#include "shell/http_client.hpp"
 #include "shell/updater/semantic_version.hpp"
 
 namespace rw::shell {
+using namespace rw::net;
+
 namespace {
 
 TEST(HttpAllowList, OnlyUrlsUnderTheVendorBase) {
