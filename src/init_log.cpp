@@ -1,17 +1,18 @@
 #include "init_log.hpp"
 
-#include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
-
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include <ctime>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+
 #include "log.hpp"
 #include "platform/app_paths.hpp"
+#include "platform/system_info.hpp"
+#include "platform/this_process.hpp"
 
 namespace rw::log {
 
@@ -36,13 +37,6 @@ std::string_view level_name(spdlog::level::level_enum level) {
     default:
       return "TRACE";
   }
-}
-
-std::tm local_time(std::chrono::system_clock::time_point time) {
-  std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-  std::tm parts{};
-  localtime_r(&seconds, &parts);
-  return parts;
 }
 
 std::string_view base_name(std::string_view path) {
@@ -70,13 +64,6 @@ class LineFormatter final : public spdlog::formatter {
   }
 };
 
-std::string program_path_from_cmdline() {
-  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
-  std::string first;
-  std::getline(cmdline, first, '\0');
-  return first;
-}
-
 }  // namespace
 
 spdlog::logger* logger(Target target) {
@@ -85,10 +72,10 @@ spdlog::logger* logger(Target target) {
 }
 
 void format_log_line(std::string& output, const LogRecord& record) {
-  std::tm parts = local_time(record.time);
-  auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                    record.time.time_since_epoch()) %
-                std::chrono::seconds(1);
+  std::tm parts = platform::local_time(record.time);
+  auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(record.time.time_since_epoch()) %
+      std::chrono::seconds(1);
   if (micros.count() < 0) micros += std::chrono::seconds(1);
   fmt::format_to(std::back_inserter(output), "[{:02}-{:02} {:02}:{:02}:{:02}.{:06}] {} [{}:{}] {}",
                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
@@ -104,7 +91,7 @@ std::string log_file_name(std::string_view program_path,
     stem = stem.substr(0, dot);
   }
   if (stem.empty()) stem = kFallbackBaseName;
-  std::tm parts = local_time(start);
+  std::tm parts = platform::local_time(start);
   return fmt::format("{}_{:04}-{:02}-{:02}_{:02}-{:02}-{:02}.log", stem, parts.tm_year + 1900,
                      parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
 }
@@ -118,7 +105,7 @@ std::expected<void, std::string> init_log(std::string_view work_dir) {
     return std::unexpected("log path is not a folder: " + folder);
   }
   const std::string path = platform::path_join(
-      folder, log_file_name(program_path_from_cmdline(), std::chrono::system_clock::now()));
+      folder, log_file_name(platform::command_line_program(), std::chrono::system_clock::now()));
 
   std::vector<spdlog::sink_ptr> sinks;
   try {
@@ -135,8 +122,7 @@ std::expected<void, std::string> init_log(std::string_view work_dir) {
     made->set_level(spdlog::level::info);
     made->flush_on(spdlog::level::trace);
     made->set_error_handler([](const std::string& reason) {
-      std::fprintf(stderr, "reelwright: a log record could not be written: %s\n",
-                   reason.c_str());
+      std::fprintf(stderr, "reelwright: a log record could not be written: %s\n", reason.c_str());
     });
     return made;
   };

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "bridge/task_runtime.hpp"
+#include "platform/task_runtime.hpp"
 
 namespace rw::bridge {
 
@@ -36,7 +36,7 @@ void run_answering(AnswerOnce& answer, const std::string& command,
 void start_task(std::shared_ptr<AnswerOnce> answer, std::string command,
                 std::function<void()> body) {
   auto shared_command = std::make_shared<const std::string>(std::move(command));
-  TaskRuntime::instance().spawn(
+  platform::TaskRuntime::instance().spawn(
       {.run = [answer, shared_command,
                body = std::move(body)] { run_answering(*answer, *shared_command, body); },
        .cancel =

@@ -1,13 +1,9 @@
 #include "host/download_file.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <memory>
 #include <optional>
 
 #include "net/http_client.hpp"
+#include "platform/file.hpp"
 
 namespace rw::host {
 
@@ -35,26 +31,12 @@ std::string write_failed(const std::string& path) {
   return "写入 `" + path + "` 文件失败";
 }
 
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t wrote = ::write(fd, data, size);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += wrote;
-    size -= static_cast<std::size_t>(wrote);
-  }
-  return true;
-}
-
 // One download in flight: the file, the meter and why it stopped, if it did.
 class Transfer {
  public:
   Transfer(const std::string& url, const std::string& path, const EmitEvent& emit,
            const DownloadLimits& limits)
       : url_(url), path_(path), emit_(emit), limits_(limits) {}
-  ~Transfer() { close_file(); }
 
   std::expected<void, std::string> run() {
     last_byte_ = Clock::now();
@@ -73,7 +55,7 @@ class Transfer {
       if (failure_) return std::unexpected(*failure_);
       return std::unexpected(head_done_ ? body_failed(path_) : request_failed(url_));
     }
-    if (!close_file()) return std::unexpected(write_failed(path_));
+    if (!file_.close()) return std::unexpected(write_failed(path_));
     send("DOWNLOAD_FINISHED");
     return {};
   }
@@ -85,17 +67,18 @@ class Transfer {
       failure_ = no_length(url_);
       return false;
     }
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
+    auto file = platform::create_file(path_);
+    if (!file) {
       failure_ = create_failed(path_);
       return false;
     }
+    file_ = std::move(*file);
     meter_.emplace(*head.content_length, Clock::now());
     return true;
   }
 
   bool body_chunk(std::string_view chunk) {
-    if (!write_all(fd_, chunk.data(), chunk.size())) {
+    if (!platform::write_all(file_, chunk)) {
       failure_ = write_failed(path_);
       return false;
     }
@@ -124,19 +107,12 @@ class Transfer {
     }
   }
 
-  bool close_file() {
-    if (fd_ < 0) return true;
-    const bool closed = ::close(fd_) == 0;
-    fd_ = -1;
-    return closed;
-  }
-
   const std::string& url_;
   const std::string& path_;
   const EmitEvent& emit_;
   const DownloadLimits& limits_;
   bool head_done_ = false;
-  int fd_ = -1;
+  platform::File file_;
   std::optional<ProgressMeter> meter_;
   std::optional<std::string> failure_;  // why a callback stopped the transfer
   std::uint64_t last_received_ = 0;

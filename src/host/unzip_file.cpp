@@ -1,19 +1,12 @@
 #include "host/unzip_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <system_error>
 #include <vector>
 
 #include "host/entry_path.hpp"
 #include "host/zip/zip_archive.hpp"
+#include "platform/file.hpp"
+#include "platform/file_system.hpp"
 
 namespace rw::host {
 
@@ -23,23 +16,8 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kCopyBufferSize = 256 * 1024;
 
-std::string system_error_text(int error) {
-  return std::system_category().message(error);
-}
-
 std::unexpected<std::string> refused(const std::string& name) {
   return std::unexpected("refusing the entry \"" + name + "\": it leaves the destination folder");
-}
-
-std::optional<std::string> real_path(const std::string& path) {
-  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
-                                                       &std::free);
-  if (!resolved) return std::nullopt;
-  return std::string(resolved.get());
-}
-
-bool is_within(const std::string& path, const std::string& root) {
-  return path == root || path.starts_with(root == "/" ? root : root + "/");
 }
 
 class Destination {
@@ -55,15 +33,16 @@ class Destination {
     bool exists = true;
     for (const std::string& part : parts) {
       path += "/" + part;
-      struct stat info {};
-      if (exists && ::lstat(path.c_str(), &info) == 0) {
-        if (S_ISLNK(info.st_mode)) {
-          const auto target = real_path(path);
-          if (target && !is_within(*target, root_)) return refused(entry_name);
-        }
+      if (!exists) continue;
+      const auto info = platform::path_info(path, false);
+      if (!info) {
+        exists = false;
         continue;
       }
-      exists = false;
+      if (info->is_symlink) {
+        const auto target = platform::real_path(path);
+        if (target && !platform::is_inside_folder(*target, root_)) return refused(entry_name);
+      }
     }
     std::error_code error;
     fs::create_directories(path, error);
@@ -77,8 +56,8 @@ class Destination {
     std::error_code error;
     fs::create_directories(dir_, error);
     if (error) return std::unexpected(error.message());
-    const auto root = real_path(dir_);
-    if (!root) return std::unexpected(system_error_text(errno));
+    const auto root = platform::real_path(dir_);
+    if (!root) return std::unexpected(root.error());
     root_ = *root;
     return {};
   }
@@ -87,31 +66,8 @@ class Destination {
   std::string root_;  // the destination with links resolved, once it exists
 };
 
-std::expected<void, std::string> write_all(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(system_error_text(errno));
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(wrote));
-  }
-  return {};
-}
-
-// A link at the output path is replaced, never written through.
-std::expected<int, std::string> create_output(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::unlink(path.c_str()) != 0) {
-    return std::unexpected(system_error_text(errno));
-  }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return std::unexpected(system_error_text(errno));
-  return fd;
-}
-
 // Fills the buffer before each write: a decoder gives a few KiB per step.
-std::expected<void, std::string> copy_entry(zip::EntryReader& reader, int fd,
+std::expected<void, std::string> copy_entry(zip::EntryReader& reader, const platform::File& file,
                                             std::vector<std::uint8_t>& buffer) {
   bool ended = false;
   while (!ended) {
@@ -119,7 +75,7 @@ std::expected<void, std::string> copy_entry(zip::EntryReader& reader, int fd,
     while (filled < buffer.size()) {
       auto count = reader.read(std::span(buffer).subspan(filled));
       if (!count) {
-        (void)write_all(fd, std::span(buffer).first(filled));
+        (void)platform::write_all(file, std::as_bytes(std::span(buffer).first(filled)));
         return std::unexpected(count.error());
       }
       if (*count == 0) {
@@ -128,7 +84,10 @@ std::expected<void, std::string> copy_entry(zip::EntryReader& reader, int fd,
       }
       filled += *count;
     }
-    if (auto wrote = write_all(fd, std::span(buffer).first(filled)); !wrote) return wrote;
+    if (auto wrote = platform::write_all(file, std::as_bytes(std::span(buffer).first(filled)));
+        !wrote) {
+      return wrote;
+    }
   }
   return {};
 }
@@ -161,11 +120,9 @@ std::expected<void, std::string> unzip_file(const std::string& zip_path,
     if (!folder) return std::unexpected(folder.error());
     if (is_folder) continue;
 
-    auto fd = create_output(*folder + "/" + file_name);
-    if (!fd) return std::unexpected(fd.error());
-    auto copied = copy_entry(*reader, *fd, buffer);
-    ::close(*fd);
-    if (!copied) return copied;
+    auto output = platform::create_file_replacing_link(*folder + "/" + file_name);
+    if (!output) return std::unexpected(output.error());
+    if (auto copied = copy_entry(*reader, *output, buffer); !copied) return copied;
   }
   return {};
 }

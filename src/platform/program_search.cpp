@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "platform/app_paths.hpp"
+#include "platform/this_process.hpp"
 
 namespace rw::platform {
 
 namespace {
 
 std::string own_folder() {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : self.parent_path().string();
+  const std::string self = executable_path();
+  return self.empty() ? std::string() : std::filesystem::path(self).parent_path().string();
 }
 
 std::vector<std::string> search_folders() {

@@ -1,48 +1,23 @@
 #include "shell/asset_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
+#include "platform/file_system.hpp"
 
 namespace rw::shell {
-
-bool is_inside_folder(std::string_view path, std::string_view root) {
-  while (root.size() > 1 && root.back() == '/') root.remove_suffix(1);
-  if (!path.starts_with(root)) return false;
-  if (path.size() == root.size()) return true;
-  return root == "/" || path[root.size()] == '/';
-}
 
 std::expected<AssetFile, AssetFile::Refusal> AssetFile::open(const std::string& path,
                                                              std::string_view allowed_root) {
   if (path.empty() || path.front() != '/') return std::unexpected(Refusal::kNotFound);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::unexpected(Refusal::kNotFound);
-  AssetFile file(fd, 0, {});
+  auto file = platform::open_for_reading(path, true);
+  if (!file) return std::unexpected(Refusal::kNotFound);
+  const auto info = platform::file_info(*file);
+  if (!info || !info->is_regular) return std::unexpected(Refusal::kNotFound);
 
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::unexpected(Refusal::kNotFound);
-  file.size_ = static_cast<uint64_t>(info.st_size);
-
-  std::error_code error;
-  file.canonical_path_ =
-      std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error).string();
-  const auto root = std::filesystem::canonical(std::string(allowed_root), error);
-  if (error || !is_inside_folder(file.canonical_path_, root.string())) {
+  std::string opened = platform::opened_path(*file).value_or(std::string());
+  const auto root = platform::real_path(std::string(allowed_root));
+  if (!root || !platform::is_inside_folder(opened, *root)) {
     return std::unexpected(Refusal::kOutsideAllowedFolder);
   }
-  return file;
-}
-
-AssetFile::AssetFile(AssetFile&& other) noexcept
-    : fd_(other.fd_), size_(other.size_), canonical_path_(std::move(other.canonical_path_)) {
-  other.fd_ = -1;
-}
-
-AssetFile::~AssetFile() {
-  if (fd_ >= 0) ::close(fd_);
+  return AssetFile(std::move(*file), info->size, std::move(opened));
 }
 
 }  // namespace rw::shell

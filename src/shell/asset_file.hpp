@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file.hpp"
+
 namespace rw::shell {
 
 // An open regular file that lies under the allowed folder once every link is resolved.
@@ -17,24 +19,17 @@ class AssetFile {
   static std::expected<AssetFile, Refusal> open(const std::string& path,
                                                 std::string_view allowed_root);
 
-  AssetFile(AssetFile&& other) noexcept;
-  AssetFile& operator=(AssetFile&&) = delete;
-  ~AssetFile();
-
-  int fd() const { return fd_; }
+  const platform::File& file() const { return file_; }
   uint64_t size() const { return size_; }
   // The resolved path of the opened file.
   const std::string& canonical_path() const { return canonical_path_; }
 
  private:
-  AssetFile(int fd, uint64_t size, std::string canonical_path)
-      : fd_(fd), size_(size), canonical_path_(std::move(canonical_path)) {}
-  int fd_;
+  AssetFile(platform::File file, uint64_t size, std::string canonical_path)
+      : file_(std::move(file)), size_(size), canonical_path_(std::move(canonical_path)) {}
+  platform::File file_;
   uint64_t size_;
   std::string canonical_path_;
 };
-
-// True when `path` is `root` or lies below it (both already resolved).
-bool is_inside_folder(std::string_view path, std::string_view root);
 
 }  // namespace rw::shell

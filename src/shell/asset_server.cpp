@@ -1,18 +1,13 @@
 #include "shell/asset_server.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sodium.h>
-#include <sys/sendfile.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
-#include <cstring>
+#include <memory>
 #include <optional>
 
 #include "log.hpp"
+#include "platform/task_runtime.hpp"
 #include "shell/asset_file.hpp"
 #include "shell/byte_range.hpp"
 #include "shell/mime_type.hpp"
@@ -21,8 +16,18 @@ namespace rw::shell {
 
 namespace {
 
+using platform::Connection;
+
 constexpr size_t kMaxHeaderBytes = 16 * 1024;
-constexpr int kIdleSeconds = 60;
+constexpr std::chrono::seconds kIdleTime{60};
+// Media elements keep connections open while they play; they get threads of their own.
+constexpr size_t kMaxConnections = 64;
+
+platform::TaskRuntime& connection_runtime() {
+  // Never destroyed: connections may still be served while the process exits.
+  static auto* runtime = new platform::TaskRuntime(kMaxConnections);
+  return *runtime;
+}
 
 struct Request {
   std::string method;
@@ -76,14 +81,14 @@ bool iequals(std::string_view a, std::string_view b) {
 }
 
 // Reads one request head; `buffer` keeps bytes read past it.
-std::optional<Request> read_request(int socket, std::string& buffer) {
+std::optional<Request> read_request(Connection& connection, std::string& buffer) {
   size_t end;
   while ((end = buffer.find("\r\n\r\n")) == std::string::npos) {
     if (buffer.size() > kMaxHeaderBytes) return std::nullopt;
     char chunk[4096];
-    const ssize_t got = recv(socket, chunk, sizeof chunk, 0);
-    if (got <= 0) return std::nullopt;
-    buffer.append(chunk, static_cast<size_t>(got));
+    const size_t got = connection.receive(chunk);
+    if (got == 0) return std::nullopt;
+    buffer.append(chunk, got);
   }
   const std::string head = buffer.substr(0, end);
   buffer.erase(0, end + 4);
@@ -120,38 +125,20 @@ std::optional<Request> read_request(int socket, std::string& buffer) {
   return request;
 }
 
-bool send_all(int socket, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t sent = send(socket, data.data(), data.size(), MSG_NOSIGNAL);
-    if (sent <= 0) return false;
-    data.remove_prefix(static_cast<size_t>(sent));
-  }
-  return true;
-}
-
-bool send_status(int socket, std::string_view status, std::string_view extra_headers = {}) {
+bool send_status(Connection& connection, std::string_view status,
+                 std::string_view extra_headers = {}) {
   std::string response = "HTTP/1.1 " + std::string(status) +
                          "\r\nContent-Length: 0\r\nCache-Control: no-store\r\n" +
                          std::string(extra_headers) + "\r\n";
-  return send_all(socket, response);
-}
-
-bool send_file_range(int socket, int fd, uint64_t offset, uint64_t count) {
-  off_t position = static_cast<off_t>(offset);
-  while (count > 0) {
-    const ssize_t sent = sendfile(socket, fd, &position, count);
-    if (sent <= 0) return false;
-    count -= static_cast<uint64_t>(sent);
-  }
-  return true;
+  return connection.send_all(response);
 }
 
 // Answers one request; false when the connection is to be closed.
-bool answer(int socket, const Request& request, const std::string& token,
+bool answer(Connection& connection, const Request& request, const std::string& token,
             const std::string& allowed_root) {
   const bool head_only = request.method == "HEAD";
   if (request.method != "GET" && !head_only) {
-    send_status(socket, "405 Method Not Allowed", "Allow: GET, HEAD\r\n");
+    send_status(connection, "405 Method Not Allowed", "Allow: GET, HEAD\r\n");
     return request.keep_alive;
   }
   std::string_view target = request.target;
@@ -159,21 +146,21 @@ bool answer(int socket, const Request& request, const std::string& token,
   target = target.substr(0, target.find('#'));
   const std::string prefix = "/" + token + "/";
   if (!target.starts_with(prefix)) {
-    send_status(socket, "404 Not Found");
+    send_status(connection, "404 Not Found");
     return false;
   }
   const auto path = percent_decode(target.substr(prefix.size()));
   if (!path) {
-    send_status(socket, "400 Bad Request");
+    send_status(connection, "400 Bad Request");
     return false;
   }
   auto file = AssetFile::open(*path, allowed_root);
   if (!file) {
     if (file.error() == AssetFile::Refusal::kOutsideAllowedFolder) {
       RW_LOG_WARN("asset refused outside the work directory: {}", *path);
-      send_status(socket, "403 Forbidden");
+      send_status(connection, "403 Forbidden");
     } else {
-      send_status(socket, "404 Not Found");
+      send_status(connection, "404 Not Found");
     }
     return request.keep_alive;
   }
@@ -181,7 +168,7 @@ bool answer(int socket, const Request& request, const std::string& token,
   const uint64_t size = file->size();
   const ByteRange range = parse_byte_range(request.range, size);
   if (range.kind == ByteRange::Kind::kUnsatisfiable) {
-    send_status(socket, "416 Range Not Satisfiable",
+    send_status(connection, "416 Range Not Satisfiable",
                 "Content-Range: bytes */" + std::to_string(size) + "\r\n");
     return request.keep_alive;
   }
@@ -198,19 +185,18 @@ bool answer(int socket, const Request& request, const std::string& token,
   }
   if (!request.keep_alive) head += "Connection: close\r\n";
   head += "\r\n";
-  if (!send_all(socket, head)) return false;
-  if (!head_only && !send_file_range(socket, file->fd(), first, count)) return false;
+  if (!connection.send_all(head)) return false;
+  if (!head_only && !connection.send_file(file->file(), first, count)) return false;
   return request.keep_alive;
 }
 
-void serve_connection(int socket, std::string token, std::string allowed_root) {
-  timeval idle{kIdleSeconds, 0};
-  setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &idle, sizeof idle);
+void serve_connection(Connection& connection, const std::string& token,
+                      const std::string& allowed_root) {
+  connection.set_receive_timeout(kIdleTime);
   std::string buffer;
-  while (auto request = read_request(socket, buffer)) {
-    if (!answer(socket, *request, token, allowed_root)) break;
+  while (auto request = read_request(connection, buffer)) {
+    if (!answer(connection, *request, token, allowed_root)) break;
   }
-  close(socket);
 }
 
 }  // namespace
@@ -218,50 +204,35 @@ void serve_connection(int socket, std::string token, std::string allowed_root) {
 std::expected<std::unique_ptr<AssetServer>, std::string> AssetServer::start(
     std::string allowed_root) {
   if (sodium_init() < 0) return std::unexpected(std::string("libsodium failed to start"));
-  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener < 0) return std::unexpected(std::string("socket: ") + std::strerror(errno));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t length = sizeof address;
-  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener, 64) != 0 ||
-      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    const std::string error = std::strerror(errno);
-    close(listener);
-    return std::unexpected("cannot listen on 127.0.0.1: " + error);
-  }
+  auto listener = platform::LoopbackListener::open();
+  if (!listener) return std::unexpected(listener.error());
   std::string token = random_token();
-  std::string base_url =
-      "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/" + token + "/";
-  return std::unique_ptr<AssetServer>(
-      new AssetServer(listener, std::move(base_url), std::move(token), std::move(allowed_root)));
+  std::string base_url = "http://127.0.0.1:" + std::to_string(listener->port()) + "/" + token + "/";
+  return std::unique_ptr<AssetServer>(new AssetServer(std::move(*listener), std::move(base_url),
+                                                      std::move(token), std::move(allowed_root)));
 }
 
-AssetServer::AssetServer(int listener, std::string base_url, std::string token,
-                         std::string allowed_root)
-    : listener_(listener),
+AssetServer::AssetServer(platform::LoopbackListener listener, std::string base_url,
+                         std::string token, std::string allowed_root)
+    : listener_(std::move(listener)),
       base_url_(std::move(base_url)),
       token_(std::move(token)),
       allowed_root_(std::move(allowed_root)),
       acceptor_([this] { accept_loop(); }) {}
 
 AssetServer::~AssetServer() {
-  shutdown(listener_, SHUT_RDWR);
+  listener_.shut_down();
   acceptor_.join();
-  close(listener_);
 }
 
 void AssetServer::accept_loop() {
-  for (;;) {
-    const int socket = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (socket < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      return;  // the listener was shut down
-    }
+  while (auto accepted = listener_.accept()) {
     // Each connection owns copies of what it needs, so it may outlive the server.
-    std::thread(serve_connection, socket, token_, allowed_root_).detach();
+    auto connection = std::make_shared<Connection>(std::move(*accepted));
+    connection_runtime().spawn(
+        {.run = [connection, token = token_,
+                 root = allowed_root_] { serve_connection(*connection, token, root); },
+         .cancel = [] {}});
   }
 }
 

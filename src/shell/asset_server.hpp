@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/loopback_socket.hpp"
+
 namespace rw::shell {
 
 // Serves local files to the page's media elements over HTTP on 127.0.0.1, since the web view's
@@ -22,10 +24,11 @@ class AssetServer {
   const std::string& base_url() const { return base_url_; }
 
  private:
-  AssetServer(int listener, std::string base_url, std::string token, std::string allowed_root);
+  AssetServer(platform::LoopbackListener listener, std::string base_url, std::string token,
+              std::string allowed_root);
   void accept_loop();
 
-  int listener_;
+  platform::LoopbackListener listener_;
   std::string base_url_;
   std::string token_;
   std::string allowed_root_;

@@ -1,12 +1,10 @@
 #include "shell/shell_app.hpp"
 
 #include <gtk/gtk.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "log.hpp"
 #include "platform/app_paths.hpp"
+#include "platform/this_process.hpp"
 #include "shell/app_window.hpp"
 #include "shell/asset_server.hpp"
 #include "shell/ipc_script.hpp"
@@ -18,15 +16,6 @@
 #include "shell/web_context.hpp"
 
 namespace rw::shell {
-
-namespace {
-
-std::string executable_path() {
-  std::error_code error;
-  return std::filesystem::read_symlink("/proc/self/exe", error).string();
-}
-
-}  // namespace
 
 ShellApp::ShellApp(const AppConfig& config, CommandHandler commands, bool automation,
                    std::vector<std::string> arguments)
@@ -65,7 +54,7 @@ std::expected<void, std::string> ShellApp::build(SetupHook setup) {
       .current_version = std::string(config_.version),
       .public_key = std::string(config_.updater.public_key),
       .platform = std::string(config_.updater.platform),
-      .executable = executable_path(),
+      .executable = platform::executable_path(),
       .arguments = arguments_,
   });
   return {};

@@ -1,11 +1,10 @@
 #include "video/job_commands.hpp"
 
-#include <sys/stat.h>
-
 #include "ffmpeg_builder/ffmpeg_args.hpp"
 #include "log.hpp"
 #include "platform/app_paths.hpp"
 #include "platform/child_registry.hpp"
+#include "platform/file_system.hpp"
 #include "platform/run_process.hpp"
 #include "platform/utf8.hpp"
 #include "video/arg_list_debug.hpp"
@@ -14,11 +13,6 @@
 namespace rw::video {
 
 namespace {
-
-bool path_exists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
-}
 
 void log_outcome(const FFmpegResult& result) {
   if (result.code == 0) {
@@ -66,7 +60,7 @@ std::expected<FFmpegResult, std::string> execute_ffmpeg_args(const std::vector<s
   auto folder = work_dir();
   if (!folder) return std::unexpected(std::string("Failed to get app data directory"));
   const std::string program = ffmpeg_program_path(*folder);
-  if (!path_exists(program)) {
+  if (!platform::path_exists(program)) {
     std::string error = "FFmpeg binary not found at: " + program;
     RW_LOG_ERROR("{}", error);
     return std::unexpected(std::move(error));

@@ -1,12 +1,10 @@
 #include "video/probe_video.hpp"
 
-#include <locale.h>
-
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/program_search.hpp"
 #include "platform/run_process.hpp"
+#include "platform/system_info.hpp"
 #include "platform/utf8.hpp"
 
 namespace rw::video::probe {
@@ -45,9 +43,7 @@ bool is_decimal_real(std::string_view text) {
 // Reads with the C locale's decimal point whatever locale the host runs in.
 std::optional<double> read_decimal_real(std::string_view text) {
   if (!is_decimal_real(text)) return std::nullopt;
-  static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", nullptr);
-  const std::string owned(text);
-  return ::strtod_l(owned.c_str(), nullptr, c_locale);
+  return platform::parse_c_real(std::string(text));
 }
 
 std::uint32_t whole_fps(double quotient) {

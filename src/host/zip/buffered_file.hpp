@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "platform/file.hpp"
+
 namespace rw::host::zip {
 
 // A file read through one 8,192-byte buffer, with seeking.
@@ -15,9 +17,8 @@ class BufferedFile {
   static constexpr std::size_t kBufferSize = 8192;
 
   static std::expected<BufferedFile, std::string> open(const std::string& path);
-  BufferedFile(BufferedFile&& other) noexcept;
+  BufferedFile(BufferedFile&& other) noexcept = default;
   BufferedFile& operator=(BufferedFile&&) = delete;
-  ~BufferedFile();
 
   std::uint64_t size() const { return size_; }
   std::uint64_t position() const { return buffer_offset_ + buffer_pos_; }
@@ -33,9 +34,9 @@ class BufferedFile {
   std::expected<void, std::string> read_exact(std::span<std::uint8_t> out, std::string_view what);
 
  private:
-  BufferedFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  BufferedFile(platform::File file, std::uint64_t size) : file_(std::move(file)), size_(size) {}
 
-  int fd_;
+  platform::File file_;
   std::uint64_t size_;
   std::uint64_t buffer_offset_ = 0;  // file offset of buffer_[0]
   std::size_t buffer_pos_ = 0;

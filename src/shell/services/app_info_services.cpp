@@ -1,5 +1,4 @@
-#include <sys/utsname.h>
-
+#include "platform/system_info.hpp"
 #include "shell/services/service_list.hpp"
 #include "shell/shell_app.hpp"
 
@@ -10,15 +9,11 @@ void app_version(const ServiceCall& call) {
 }
 
 void os_type(const ServiceCall& call) {
-  utsname names{};
-  uname(&names);
-  call.answer->resolve(std::string(names.sysname));
+  call.answer->resolve(platform::os_name());
 }
 
 void os_arch(const ServiceCall& call) {
-  utsname names{};
-  uname(&names);
-  call.answer->resolve(std::string(names.machine));
+  call.answer->resolve(platform::machine_name());
 }
 
 }  // namespace rw::shell

@@ -1,20 +1,13 @@
 #include "shell/updater/updater.hpp"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include "log.hpp"
 #include "net/http_client.hpp"
+#include "platform/file.hpp"
+#include "platform/this_process.hpp"
 #include "shell/updater/minisign.hpp"
 #include "shell/updater/semantic_version.hpp"
-
-extern char** environ;
 
 namespace rw::shell {
 
@@ -27,38 +20,6 @@ std::string text_field(const bridge::Json& object, const char* key) {
   const auto found = object.find(key);
   return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
-
-std::string system_error(std::string_view what) {
-  return std::string(what) + ": " + std::strerror(errno);
-}
-
-// A file beside the executable that becomes it by rename, or goes away.
-class StagedFile {
- public:
-  explicit StagedFile(const std::string& target) : path_(target + ".update-XXXXXX") {
-    fd_ = mkostemp(path_.data(), O_CLOEXEC);
-  }
-  ~StagedFile() {
-    if (fd_ >= 0) close(fd_);
-    if (!installed_) unlink(path_.c_str());
-  }
-  int fd() const { return fd_; }
-  std::expected<void, std::string> install_as(const std::string& target) {
-    struct stat current {};
-    const mode_t mode = stat(target.c_str(), &current) == 0 ? (current.st_mode & 07777) : 0755;
-    if (fchmod(fd_, mode | S_IXUSR) != 0 || fsync(fd_) != 0)
-      return std::unexpected(system_error("cannot prepare the update"));
-    if (rename(path_.c_str(), target.c_str()) != 0)
-      return std::unexpected(system_error("cannot replace " + target));
-    installed_ = true;
-    return {};
-  }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-  bool installed_ = false;
-};
 
 }  // namespace
 
@@ -122,12 +83,12 @@ std::expected<void, std::string> Updater::install() {
   if (!signature) return std::unexpected(signature.error());
   if (auto usable = check_minisign_signature(*key, *signature); !usable) return usable;
 
-  StagedFile staged(settings_.executable);
-  if (staged.fd() < 0) return std::unexpected(system_error("cannot stage the update"));
+  auto staged = platform::ReplacementFile::create(settings_.executable);
+  if (!staged) return std::unexpected("cannot stage the update: " + staged.error());
   if (sodium_init() < 0) return std::unexpected(std::string("libsodium failed to start"));
   crypto_generichash_state hash;
   crypto_generichash_init(&hash, nullptr, 0, 64);
-  bool written = true;
+  std::expected<void, std::string> written;
   auto status = net::http_stream(
       {.url = offer->url,
        .timeout_ms = kDownloadTimeoutMs,
@@ -138,11 +99,10 @@ std::expected<void, std::string> Updater::install() {
            [&](std::string_view chunk) {
              crypto_generichash_update(&hash, reinterpret_cast<const unsigned char*>(chunk.data()),
                                        chunk.size());
-             written = write(staged.fd(), chunk.data(), chunk.size()) ==
-                       static_cast<ssize_t>(chunk.size());
-             return written;
+             written = platform::write_all(staged->file(), chunk);
+             return written.has_value();
            }});
-  if (!written) return std::unexpected(system_error("cannot write the update"));
+  if (!written) return std::unexpected("cannot write the update: " + written.error());
   if (!status) return std::unexpected("cannot download the update: " + status.error());
   std::array<unsigned char, 64> digest;
   crypto_generichash_final(&hash, digest.data(), digest.size());
@@ -150,21 +110,20 @@ std::expected<void, std::string> Updater::install() {
     RW_LOG_WARN("update {} refused: {}", offer->version, verified.error());
     return verified;
   }
-  if (auto installed = staged.install_as(settings_.executable); !installed) return installed;
+  if (auto finished = staged->finish(); !finished) {
+    return std::unexpected("cannot prepare the update: " + finished.error());
+  }
+  if (auto replaced = staged->replace_target(); !replaced) {
+    return std::unexpected("cannot replace " + settings_.executable + ": " + replaced.error());
+  }
   RW_LOG_INFO("update {} installed", offer->version);
   return {};
 }
 
 std::expected<void, std::string> Updater::relaunch() {
-  std::vector<char*> argv;
-  argv.push_back(settings_.executable.data());
-  for (std::string& argument : settings_.arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (const int error =
-          posix_spawn(&child, settings_.executable.c_str(), nullptr, nullptr, argv.data(), environ);
-      error != 0) {
-    return std::unexpected("cannot start " + settings_.executable + ": " + std::strerror(error));
+  if (auto started = platform::start_detached(settings_.executable, settings_.arguments);
+      !started) {
+    return std::unexpected("cannot start " + settings_.executable + ": " + started.error());
   }
   return {};
 }

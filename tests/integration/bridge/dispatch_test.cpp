@@ -4,8 +4,8 @@
 #include <fstream>
 #include <thread>
 
-#include "bridge/task_runtime.hpp"
 #include "platform/json_value.hpp"
+#include "platform/task_runtime.hpp"
 #include "recorder.hpp"
 
 namespace fs = std::filesystem;
@@ -172,12 +172,12 @@ TEST_F(Bridge, EveryCallIsAnsweredExactlyOnceUnderLoad) {
 
 TEST(TaskRuntime, ShutdownCancelsQueuedTasksAndRefusesNewOnes) {
   // Leaked: its detached threads may still touch it after the test's last check.
-  auto& runtime = *new rw::bridge::TaskRuntime();
+  auto& runtime = *new rw::platform::TaskRuntime();
   std::mutex gate;
   std::unique_lock hold(gate);
   std::atomic<int> ran{0};
   std::atomic<int> cancelled{0};
-  const std::size_t total = rw::bridge::TaskRuntime::kMaxThreads + 5;
+  const std::size_t total = rw::platform::TaskRuntime::kMaxThreads + 5;
   for (std::size_t i = 0; i < total; ++i) {
     runtime.spawn({[&] {
                      std::lock_guard wait(gate);
@@ -188,10 +188,10 @@ TEST(TaskRuntime, ShutdownCancelsQueuedTasksAndRefusesNewOnes) {
   runtime.shut_down();
   runtime.spawn({[&] { ++ran; }, [&] { ++cancelled; }});
   hold.unlock();
-  for (int i = 0; i < 200 && ran < static_cast<int>(rw::bridge::TaskRuntime::kMaxThreads); ++i) {
+  for (int i = 0; i < 200 && ran < static_cast<int>(rw::platform::TaskRuntime::kMaxThreads); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(ran.load(), static_cast<int>(rw::bridge::TaskRuntime::kMaxThreads));
+  EXPECT_EQ(ran.load(), static_cast<int>(rw::platform::TaskRuntime::kMaxThreads));
   EXPECT_EQ(cancelled.load(), 6);
 }
 

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "net/http_client.hpp"
-#include "shell/asset_file.hpp"
+#include "platform/file_system.hpp"
 #include "shell/updater/semantic_version.hpp"
 
 namespace rw::shell {
 using namespace rw::net;
+using rw::platform::is_inside_folder;
 
 namespace {
 

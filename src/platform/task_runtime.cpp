@@ -1,8 +1,8 @@
-#include "bridge/task_runtime.hpp"
+#include "platform/task_runtime.hpp"
 
 #include <thread>
 
-namespace rw::bridge {
+namespace rw::platform {
 
 TaskRuntime& TaskRuntime::instance() {
   // Never destroyed: detached task threads may still use it while the process exits.
@@ -14,7 +14,7 @@ void TaskRuntime::spawn(Task task) {
   {
     std::lock_guard lock(mutex_);
     if (!shutting_down_) {
-      if (running_threads_ >= kMaxThreads) {
+      if (running_threads_ >= max_threads_) {
         queue_.push_back(std::move(task));
         return;
       }
@@ -50,4 +50,4 @@ void TaskRuntime::shut_down() {
   for (Task& task : cancelled) task.cancel();
 }
 
-}  // namespace rw::bridge
+}  // namespace rw::platform
