@@ -29,44 +29,44 @@ const fs::path& music_folder() {
   return folder;
 }
 
-rw::video::PrepareFFmpegRequest plain_request() {
-  rw::video::PrepareFFmpegRequest request;
+rw::request::PrepareFFmpegRequest plain_request() {
+  rw::request::PrepareFFmpegRequest request;
   request.video.path = "/videos/clip.mp4";
   request.video.streams = {{"video", 1920, 1080}, {"audio", std::nullopt, std::nullopt}};
   request.video.format.duration = 60;
   request.video.fps = 30;
-  request.video.subtitleInfo = rw::video::SubtitleInfo{"/videos/clip.srt"};
+  request.video.subtitleInfo = rw::request::SubtitleInfo{"/videos/clip.srt"};
   request.outputPath = "/videos/out/clip_1.mp4";
   return request;
 }
 
-rw::video::PrepareFFmpegRequest every_option_on() {
+rw::request::PrepareFFmpegRequest every_option_on() {
   auto request = plain_request();
   auto& options = request.options;
   options.videoConcatOptions = {true, "/videos/other.mp4", "vertical"};
-  options.audioOptions = rw::video::AudioOptions::defaults();
+  options.audioOptions = rw::request::AudioOptions::defaults();
   options.audioOptions.addBackgroundMusic = true;
   options.audioOptions.musicFile = music_folder().string();
   options.audioOptions.adjustVolume = true;
-  options.watermarkOptions = rw::video::WatermarkOptions::defaults();
+  options.watermarkOptions = rw::request::WatermarkOptions::defaults();
   options.watermarkOptions.mediaWatermark = true;
   options.watermarkOptions.watermarkFile = "/videos/logo.png";
   options.watermarkOptions.watermarkPosition = "custom";
-  options.subtitleOptions = rw::video::SubtitleOptions::defaults();
+  options.subtitleOptions = rw::request::SubtitleOptions::defaults();
   options.subtitleOptions.hardcodingSubtitle = true;
-  options.scrollingTextOptions = rw::video::ScrollingTextOptions::defaults();
+  options.scrollingTextOptions = rw::request::ScrollingTextOptions::defaults();
   options.scrollingTextOptions.enable = true;
   options.scrollingTextOptions.text = "It's 50% off: today (only)";
   options.scrollingTextOptions.enableBackground = true;
   options.scrollingTextOptions.scrolling = true;
-  options.videoEffectsOptions = rw::video::VideoEffectsOptions::defaults();
+  options.videoEffectsOptions = rw::request::VideoEffectsOptions::defaults();
   options.videoEffectsOptions.videoFadeEffect = true;
   options.metadataOptions.metadataMode = "custom";
   options.metadataOptions.customMetadata = nlohmann::ordered_json{{"title", "Trip"}};
-  options.metadataOptions.customFields = std::vector<rw::video::CustomField>{{"artist", "Ann"}};
-  options.videoSpeedOptions = rw::video::VideoSpeedOptions::defaults();
+  options.metadataOptions.customFields = std::vector<rw::request::CustomField>{{"artist", "Ann"}};
+  options.videoSpeedOptions = rw::request::VideoSpeedOptions::defaults();
   options.videoSpeedOptions.adjustSpeed = true;
-  options.randomScalingOptions = rw::video::RandomScalingOptions::defaults();
+  options.randomScalingOptions = rw::request::RandomScalingOptions::defaults();
   options.randomScalingOptions.enableRandomScaling = true;
   return request;
 }
@@ -88,7 +88,7 @@ BENCHMARK(BM_BuildFFmpegArgs_EveryOptionOn);
 void BM_ZoomPlacement(benchmark::State& state) {
   const std::int32_t count = static_cast<std::int32_t>(state.range(0));
   const double duration = static_cast<double>(state.range(1));
-  const rw::video::RandomScalingOptions options{true, count, 1, 1.3, 1, 3};
+  const rw::request::RandomScalingOptions options{true, count, 1, 1.3, 1, 3};
   for (auto _ : state) {
     benchmark::DoNotOptimize(
         build_zoom_filter(options, 30, duration, 1, 1920, 1080, thread_random_source()));

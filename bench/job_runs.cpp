@@ -15,11 +15,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "init_log.hpp"
+#include "jobs/job_commands.hpp"
+#include "jobs/probe_video.hpp"
+#include "log/init_log.hpp"
 #include "platform/app_paths.hpp"
 #include "platform/run_process.hpp"
-#include "video/job_commands.hpp"
-#include "video/probe_video.hpp"
 
 extern char** environ;
 
@@ -114,8 +114,8 @@ int main() {
   fs::create_directories(root);
   setenv("XDG_DATA_HOME", root.c_str(), 1);
   const std::string work_dir = *rw::platform::work_dir();
-  fs::create_directories(fs::path(rw::video::ffmpeg_program_path(work_dir)).parent_path());
-  fs::create_symlink("/usr/bin/ffmpeg", rw::video::ffmpeg_program_path(work_dir));
+  fs::create_directories(fs::path(rw::jobs::ffmpeg_program_path(work_dir)).parent_path());
+  fs::create_symlink("/usr/bin/ffmpeg", rw::jobs::ffmpeg_program_path(work_dir));
   if (auto started = rw::log::init_log(work_dir); !started) fail(started.error());
 
   const std::string clip = (root / "clip.mp4").string();
@@ -130,13 +130,12 @@ int main() {
       "-v", "quiet", "-print_format", "json", "-show_format", "-show_streams", clip};
   // One probe is short enough for scheduling jitter to swamp it; ten in a row are not.
   compare(
-      "probe_video (10 calls)", 10, [&] { rw::video::probe::probe_video(clip, "clip.mp4"); },
+      "probe_video (10 calls)", 10, [&] { rw::jobs::probe_video(clip, "clip.mp4"); },
       [&] {
         if (!run_directly("/usr/bin/ffprobe", probe_args)) fail("ffprobe failed");
       });
 
-  Json request = {{"video", rw::video::probe::video_info_to_json(
-                                rw::video::probe::probe_video(clip, "clip.mp4"))},
+  Json request = {{"video", rw::jobs::video_info_to_json(rw::jobs::probe_video(clip, "clip.mp4"))},
                   {"outputPath", (root / "ours.mp4").string()},
                   {"options", Json::object()}};
   // Each call draws new filter values, and those change how much the encoder has to do, so each
@@ -145,10 +144,10 @@ int main() {
   compare(
       "execute_ffmpeg", 1,
       [&] {
-        auto built = rw::video::prepare_ffmpeg_args(request);
+        auto built = rw::jobs::prepare_ffmpeg_args(request);
         if (!built) fail(built.error());
         args = *built;
-        auto result = rw::video::execute_ffmpeg_args(args, rw::platform::work_dir);
+        auto result = rw::jobs::execute_ffmpeg_args(args, rw::platform::work_dir);
         if (!result || result->code != 0) fail("execute_ffmpeg failed");
       },
       [&] {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "init_log.hpp"
-#include "log.hpp"
+#include "log/init_log.hpp"
+#include "log/log.hpp"
 #include "platform/app_paths.hpp"
 #include "platform/this_process.hpp"
 #include "platform/utf8.hpp"

@@ -1,6 +1,6 @@
 #include "bridge/command_args.hpp"
 
-#include "video/json_read_errors.hpp"
+#include "request/json_read_errors.hpp"
 
 namespace rw::bridge {
 
@@ -16,7 +16,7 @@ void CommandArgs::fail(std::string_view key, std::string_view reason) {
 }
 
 void CommandArgs::wrong_kind(std::string_view key, const Json& found, std::string_view expected) {
-  fail(key, video::invalid_type_error(found, expected));
+  fail(key, request::invalid_type_error(found, expected));
 }
 
 const Json* CommandArgs::value(std::string_view key) {

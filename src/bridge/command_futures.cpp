@@ -11,17 +11,17 @@ CommandResult prepare_result_to_json(std::expected<std::vector<std::string>, std
   return args;
 }
 
-CommandResult probe_result_to_json(const video::probe::VideoInfo& info) {
-  return video::probe::video_info_to_json(info);
+CommandResult probe_result_to_json(const jobs::VideoInfo& info) {
+  return jobs::video_info_to_json(info);
 }
 
-CommandResult execute_result_to_json(std::expected<video::FFmpegResult, std::string> result) {
+CommandResult execute_result_to_json(std::expected<jobs::FFmpegResult, std::string> result) {
   if (!result) return std::unexpected(std::move(result.error()));
-  return video::ffmpeg_result_to_json(*result);
+  return jobs::ffmpeg_result_to_json(*result);
 }
 
 CommandResult probe_video_future(const std::string& file_path, const std::string& file_name) {
-  return command_future_adapter([&] { return video::probe::probe_video(file_path, file_name); },
+  return command_future_adapter([&] { return jobs::probe_video(file_path, file_name); },
                                 probe_result_to_json);
 }
 
@@ -39,13 +39,13 @@ CommandResult download_file_future(const std::string& url, const std::string& pa
 
 CommandResult execute_ffmpeg_future(const Json& request_data, const Application& app) {
   return command_future_adapter(
-      [&] { return video::execute_ffmpeg(request_data, [&app] { return app.work_dir(); }); },
+      [&] { return jobs::execute_ffmpeg(request_data, [&app] { return app.work_dir(); }); },
       execute_result_to_json);
 }
 
 std::expected<std::vector<std::string>, std::string> prepare_ffmpeg_args_inner_future(
     const Json& request_data) {
-  return video::prepare_ffmpeg_args(request_data);
+  return jobs::prepare_ffmpeg_args(request_data);
 }
 
 CommandResult prepare_ffmpeg_args_future(const Json& request_data) {

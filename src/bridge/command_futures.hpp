@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bridge/application.hpp"
-#include "video/job_commands.hpp"
-#include "video/probe_video.hpp"
+#include "jobs/job_commands.hpp"
+#include "jobs/probe_video.hpp"
 
 namespace rw::bridge {
 
@@ -20,8 +20,8 @@ CommandResult command_future_adapter(Body&& body, Convert&& convert) {
 }
 
 CommandResult prepare_result_to_json(std::expected<std::vector<std::string>, std::string> result);
-CommandResult probe_result_to_json(const video::probe::VideoInfo& info);
-CommandResult execute_result_to_json(std::expected<video::FFmpegResult, std::string> result);
+CommandResult probe_result_to_json(const jobs::VideoInfo& info);
+CommandResult execute_result_to_json(std::expected<jobs::FFmpegResult, std::string> result);
 
 CommandResult probe_video_future(const std::string& file_path, const std::string& file_name);
 CommandResult download_file_future(const std::string& url, const std::string& path,

@@ -5,7 +5,7 @@
 #include "bridge/command_tasks.hpp"
 #include "host/file_commands.hpp"
 #include "host/unzip_file.hpp"
-#include "video/job_commands.hpp"
+#include "jobs/job_commands.hpp"
 
 namespace rw::bridge {
 
@@ -36,7 +36,7 @@ void kill_process_command(const HostCall& call) {
   CommandArgs args(call.message);
   const std::string name = args.text("name");
   if (args.rejected(*call.answer)) return;
-  call.answer->answer(null_or_error(video::kill_process(name)));
+  call.answer->answer(null_or_error(jobs::kill_process(name)));
 }
 
 void read_directory_command(const HostCall& call) {

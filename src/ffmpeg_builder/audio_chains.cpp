@@ -20,7 +20,7 @@ bool changes_tempo(const AudioSources& sources) {
 }
 
 // The source's own sound as "[a0]": its volume changed when asked, its tempo following the speed.
-std::expected<std::string, std::string> source_chain(const video::AudioOptions& options,
+std::expected<std::string, std::string> source_chain(const request::AudioOptions& options,
                                                      const AudioSources& sources,
                                                      RandomSource& random) {
   std::vector<std::string> filters;
@@ -40,7 +40,7 @@ std::expected<std::string, std::string> source_chain(const video::AudioOptions& 
 }  // namespace
 
 std::expected<std::vector<std::string>, std::string> audio_chains(
-    const video::AudioOptions& options, const AudioSources& sources, RandomSource& random) {
+    const request::AudioOptions& options, const AudioSources& sources, RandomSource& random) {
   if (!sources.music_input) {
     if (sources.source_has_audio && changes_tempo(sources)) {
       return std::vector<std::string>{"[0:a]atempo=" + format_real(sources.speed) + "[aout]"};

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ffmpeg_builder/random_source.hpp"
-#include "video/ffmpeg_options.hpp"
+#include "request/ffmpeg_options.hpp"
 
 namespace rw::ffmpeg_builder {
 
@@ -20,7 +20,7 @@ struct AudioSources {
 // The chains that end in "[aout]", or none when the source's sound is mapped as it is (or there
 // is no sound). Fails on a volume range that cannot be drawn from.
 std::expected<std::vector<std::string>, std::string> audio_chains(
-    const video::AudioOptions& options, const AudioSources& sources, RandomSource& random);
+    const request::AudioOptions& options, const AudioSources& sources, RandomSource& random);
 
 // "-map" with "[aout]" or "0:a", or nothing for a silent output.
 std::vector<std::string> audio_map(const AudioSources& sources);

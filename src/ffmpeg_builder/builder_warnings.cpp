@@ -1,6 +1,6 @@
 #include "ffmpeg_builder/builder_warnings.hpp"
 
-#include "log.hpp"
+#include "log/log.hpp"
 
 namespace rw::ffmpeg_builder {
 

@@ -47,8 +47,8 @@ class CommandLine {
 };
 
 // The size of the first video stream; later video streams are never looked at.
-std::expected<FrameSize, std::string> source_frame_size(const video::VideoInfo& video) {
-  for (const video::Stream& stream : video.streams) {
+std::expected<FrameSize, std::string> source_frame_size(const request::VideoInfo& video) {
+  for (const request::Stream& stream : video.streams) {
     if (stream.codec_type != "video") continue;
     if (!stream.coded_width) return std::unexpected(std::string("No width"));
     if (!stream.coded_height) return std::unexpected(std::string("No height"));
@@ -57,15 +57,15 @@ std::expected<FrameSize, std::string> source_frame_size(const video::VideoInfo& 
   return std::unexpected(std::string("No video stream found"));
 }
 
-bool has_audio_stream(const video::VideoInfo& video) {
-  for (const video::Stream& stream : video.streams) {
+bool has_audio_stream(const request::VideoInfo& video) {
+  for (const request::Stream& stream : video.streams) {
     if (stream.codec_type == "audio") return true;
   }
   return false;
 }
 
 // The second clip beside the source (scaled to its height) or below it (scaled to its width).
-std::vector<std::string> concat_chains(const video::VideoConcatOptions& options, FrameSize size) {
+std::vector<std::string> concat_chains(const request::VideoConcatOptions& options, FrameSize size) {
   if (!options.concatMode || *options.concatMode == "horizontal") {
     const std::string height = std::to_string(size.height);
     return {"[0:v]scale=iw:" + height + ":1[v0]", "[1:v]scale=iw:" + height + ":1[v1]",
@@ -77,7 +77,7 @@ std::vector<std::string> concat_chains(const video::VideoConcatOptions& options,
 }
 
 // The speed factor rounded to hundredths (halves away from zero), or exactly 1.
-std::expected<double, std::string> draw_speed(const video::VideoSpeedOptions& options,
+std::expected<double, std::string> draw_speed(const request::VideoSpeedOptions& options,
                                               RandomSource& random) {
   if (!options.adjustSpeed) return 1.0;
   if (auto ok = check_range("speedMin", options.speedMin, "speedMax", options.speedMax); !ok) {
@@ -98,9 +98,9 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
 }  // namespace
 
 std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
-    const video::PrepareFFmpegRequest& request, RandomSource& random) {
-  const video::VideoInfo& video = request.video;
-  const video::FFmpegOptions& options = request.options;
+    const request::PrepareFFmpegRequest& request, RandomSource& random) {
+  const request::VideoInfo& video = request.video;
+  const request::FFmpegOptions& options = request.options;
   const auto size = source_frame_size(video);
   if (!size) return std::unexpected(size.error());
 
@@ -109,7 +109,7 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
   command.add_input(video.path);
   std::string video_label = "[0:v]";
 
-  const video::VideoConcatOptions& concat = options.videoConcatOptions;
+  const request::VideoConcatOptions& concat = options.videoConcatOptions;
   if (concat.enableConcat && concat.concatVideoPath) {
     command.add_looped_input(*concat.concatVideoPath);
     chains = concat_chains(concat, *size);
@@ -117,7 +117,7 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
   }
 
   AudioSources audio;
-  const video::AudioOptions& audio_options = options.audioOptions;
+  const request::AudioOptions& audio_options = options.audioOptions;
   if (audio_options.addBackgroundMusic && audio_options.musicFile) {
     auto music = choose_music_file(*audio_options.musicFile, random);
     if (music) {
@@ -128,7 +128,7 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
   }
 
   std::optional<int> watermark_input;
-  const video::WatermarkOptions& watermark = options.watermarkOptions;
+  const request::WatermarkOptions& watermark = options.watermarkOptions;
   if (watermark.mediaWatermark && watermark.watermarkFile) {
     watermark_input = command.add_looped_input(*watermark.watermarkFile);
   }

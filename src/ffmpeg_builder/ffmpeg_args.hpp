@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ffmpeg_builder/random_source.hpp"
-#include "video/request.hpp"
+#include "request/request.hpp"
 
 namespace rw::ffmpeg_builder {
 
@@ -13,6 +13,6 @@ namespace rw::ffmpeg_builder {
 // values on every call. Errors: "No video stream found", "No width", "No height", or a range of
 // the request that cannot be drawn from.
 std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
-    const video::PrepareFFmpegRequest& request, RandomSource& random = thread_random_source());
+    const request::PrepareFFmpegRequest& request, RandomSource& random = thread_random_source());
 
 }  // namespace rw::ffmpeg_builder

@@ -2,7 +2,7 @@
 
 namespace rw::ffmpeg_builder {
 
-std::vector<std::string> metadata_args(const video::MetadataOptions& options) {
+std::vector<std::string> metadata_args(const request::MetadataOptions& options) {
   const std::string& mode = options.metadataMode;
   if (mode != "remove" && mode != "custom") return {};
   std::vector<std::string> args = {"-map_metadata", "-1"};
@@ -20,7 +20,7 @@ std::vector<std::string> metadata_args(const video::MetadataOptions& options) {
     }
   }
   if (options.customFields) {
-    for (const video::CustomField& field : *options.customFields) {
+    for (const request::CustomField& field : *options.customFields) {
       if (!field.key.empty() && !field.value.empty()) add_entry(field.key, field.value);
     }
   }

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "video/ffmpeg_options.hpp"
+#include "request/ffmpeg_options.hpp"
 
 namespace rw::ffmpeg_builder {
 
 // "-map_metadata -1" for "remove" and "custom", then for "custom" one "-metadata key=value" per
 // entry with a value (the object's members first, then the list); nothing for any other mode.
-std::vector<std::string> metadata_args(const video::MetadataOptions& options);
+std::vector<std::string> metadata_args(const request::MetadataOptions& options);
 
 }  // namespace rw::ffmpeg_builder

@@ -1,9 +1,10 @@
 #include "ffmpeg_builder/number_format.hpp"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <string_view>
+
+#include "platform/shortest_digits.hpp"
 
 namespace rw::ffmpeg_builder {
 
@@ -19,30 +20,11 @@ const char* special_text(double value) {
 
 std::string format_real(double value) {
   if (!std::isfinite(value)) return special_text(value);
-  // The shortest digits come from the scientific form ("-d.ddde+XX"); they are then laid out
-  // positionally. (Shortest fixed output would print the exact binary value of large numbers.)
-  std::array<char, 32> buffer;
-  const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                     std::chars_format::scientific);
-  const std::string_view text(buffer.data(), written.ptr);
-  const std::size_t e = text.find('e');
-  std::string_view mantissa = text.substr(0, e);
-  const std::string_view exponent_text = text.substr(e + 1);  // "+XX" or "-XX"
-  int exponent = 0;
-  std::from_chars(exponent_text.data() + 1, exponent_text.data() + exponent_text.size(), exponent);
-  if (exponent_text.front() == '-') exponent = -exponent;
-
-  std::string result;
-  if (mantissa.front() == '-') {
-    result += '-';
-    mantissa.remove_prefix(1);
-  }
-  std::string digits;
-  for (char c : mantissa) {
-    if (c != '.') digits += c;
-  }
+  const platform::ShortestDigits shortest = platform::shortest_digits(value);
+  std::string result = shortest.negative ? "-" : "";
+  const std::string& digits = shortest.digits;
   // Value = 0.digits × 10^(exponent + 1): the point stands after `point` digits.
-  const int point = exponent + 1;
+  const int point = shortest.exponent + 1;
   const int count = static_cast<int>(digits.size());
   if (point <= 0) {
     result += "0.";

@@ -46,8 +46,8 @@ std::string scrolling_position(const std::string& direction, const std::string& 
 
 }  // namespace
 
-std::string subtitles_filter(const video::SubtitleInfo& subtitle,
-                             const video::SubtitleOptions& options) {
+std::string subtitles_filter(const request::SubtitleInfo& subtitle,
+                             const request::SubtitleOptions& options) {
   return "subtitles='" + escape_subtitle_path(subtitle.path) +
          "':force_style='FontName=Arial,FontSize=" +
          std::to_string(options.hardcodingSubtitleFontSize) +
@@ -56,8 +56,8 @@ std::string subtitles_filter(const video::SubtitleInfo& subtitle,
          "MarginV=20'";
 }
 
-std::expected<std::string, std::string> drawtext_filter(const video::ScrollingTextOptions& options,
-                                                        RandomSource& random) {
+std::expected<std::string, std::string> drawtext_filter(
+    const request::ScrollingTextOptions& options, RandomSource& random) {
   std::string filter = "drawtext=text='" + escape_drawtext_text(options.text.value_or("")) +
                        "':fontfile='" + escape_subtitle_path(drawtext_font_file()) +
                        "':fontsize=" + std::to_string(options.fontSize) +

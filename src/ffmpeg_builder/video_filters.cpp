@@ -21,8 +21,8 @@ std::expected<double, std::string> draw_fade_length(std::string_view min_name, d
   return length > cap || std::isnan(length) ? cap : length;
 }
 
-std::expected<void, std::string> add_fades(const video::VideoEffectsOptions& options, double total,
-                                           RandomSource& random,
+std::expected<void, std::string> add_fades(const request::VideoEffectsOptions& options,
+                                           double total, RandomSource& random,
                                            std::vector<std::string>& filters) {
   const double cap = total * 0.25;
   const auto fade_in =
@@ -60,10 +60,10 @@ void add_sharpen_denoise_noise(RandomSource& random, std::vector<std::string>& f
 }  // namespace
 
 std::expected<std::vector<std::string>, std::string> build_video_filters(
-    const video::PrepareFFmpegRequest& request, double speed, std::int32_t width,
+    const request::PrepareFFmpegRequest& request, double speed, std::int32_t width,
     std::int32_t height, RandomSource& random) {
-  const video::VideoInfo& video = request.video;
-  const video::FFmpegOptions& options = request.options;
+  const request::VideoInfo& video = request.video;
+  const request::FFmpegOptions& options = request.options;
   const double total = output_duration(video.format.duration, speed);
   std::vector<std::string> filters;
 

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "ffmpeg_builder/random_source.hpp"
-#include "video/request.hpp"
+#include "request/request.hpp"
 
 namespace rw::ffmpeg_builder {
 
 // The video filters in their order, drawing their values as they go. Always holds the colour,
 // sharpening, denoising and noise filters. Fails on a range that cannot be drawn from.
 std::expected<std::vector<std::string>, std::string> build_video_filters(
-    const video::PrepareFFmpegRequest& request, double speed, std::int32_t width,
+    const request::PrepareFFmpegRequest& request, double speed, std::int32_t width,
     std::int32_t height, RandomSource& random);
 
 }  // namespace rw::ffmpeg_builder

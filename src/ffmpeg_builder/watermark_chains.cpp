@@ -11,7 +11,7 @@ struct OverlayPosition {
   std::string y;
 };
 
-OverlayPosition overlay_position(const video::WatermarkOptions& options) {
+OverlayPosition overlay_position(const request::WatermarkOptions& options) {
   const std::string& position = options.watermarkPosition;
   if (position == "top-left") return {"10", "10"};
   if (position == "top-right") return {"main_w-overlay_w-10", "10"};
@@ -27,7 +27,7 @@ OverlayPosition overlay_position(const video::WatermarkOptions& options) {
 
 }  // namespace
 
-std::array<std::string, 2> build_watermark_chains(const video::WatermarkOptions& options,
+std::array<std::string, 2> build_watermark_chains(const request::WatermarkOptions& options,
                                                   int input) {
   const OverlayPosition position = overlay_position(options);
   return {"[" + std::to_string(input) + ":v]scale=iw*" + format_real(options.watermarkSize / 100) +

@@ -145,7 +145,7 @@ std::string zoompan_filter(const std::vector<ZoomSegment>& segments, std::int32_
          std::to_string(height) + ":fps=" + format_fixed(fps, 3);
 }
 
-std::expected<void, std::string> check_zoom_inputs(const video::RandomScalingOptions& options,
+std::expected<void, std::string> check_zoom_inputs(const request::RandomScalingOptions& options,
                                                    double duration, double speed, double total) {
   if (auto ok = check_finite("scaleMin", options.scaleMin); !ok) return ok;
   if (auto ok = check_finite("scaleMax", options.scaleMax); !ok) return ok;
@@ -159,7 +159,7 @@ std::expected<void, std::string> check_zoom_inputs(const video::RandomScalingOpt
 }  // namespace
 
 std::expected<std::optional<std::string>, std::string> build_zoom_filter(
-    const video::RandomScalingOptions& options, std::optional<double> fps, double duration,
+    const request::RandomScalingOptions& options, std::optional<double> fps, double duration,
     double speed, std::int32_t width, std::int32_t height, RandomSource& random) {
   const double total = output_duration(duration, speed);
   if (auto ok = check_zoom_inputs(options, duration, speed, total); !ok) {

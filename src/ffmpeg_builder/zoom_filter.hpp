@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ffmpeg_builder/random_source.hpp"
-#include "video/request.hpp"
+#include "request/request.hpp"
 
 namespace rw::ffmpeg_builder {
 
@@ -17,7 +17,7 @@ inline constexpr std::int32_t kMaxZoomSegments = 50;
 // One zoompan filter zooming into random non-overlapping stretches of the output, or nothing
 // when no segment can be placed. Fails on a range that cannot be drawn from.
 std::expected<std::optional<std::string>, std::string> build_zoom_filter(
-    const video::RandomScalingOptions& options, std::optional<double> fps, double duration,
+    const request::RandomScalingOptions& options, std::optional<double> fps, double duration,
     double speed, std::int32_t width, std::int32_t height, RandomSource& random);
 
 }  // namespace rw::ffmpeg_builder

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "log.hpp"
+#include "log/log.hpp"
 #include "platform/app_paths.hpp"
 #include "platform/file_system.hpp"
 #include "platform/open_with_default.hpp"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "log.hpp"
+#include "log/log.hpp"
 #include "shell/embedded_page.hpp"
 #include "shell/ipc_script.hpp"
 #include "shell/shell_app.hpp"

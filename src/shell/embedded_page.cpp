@@ -2,7 +2,7 @@
 
 #include <brotli/decode.h>
 
-#include "shell/mime_type.hpp"
+#include "assets/mime_type.hpp"
 
 namespace rw::shell {
 
@@ -10,7 +10,7 @@ std::optional<PageFile> find_page_file(std::span<const EmbeddedFile> files, std:
   if (path.empty() || path == "/") path = "/index.html";
   for (const EmbeddedFile& file : files) {
     if (file.key != path) continue;
-    PageFile found{std::string(file.size, '\0'), mime_type_for(file.key)};
+    PageFile found{std::string(file.size, '\0'), assets::mime_type_for(file.key)};
     size_t size = found.bytes.size();
     if (BrotliDecoderDecompress(file.brotli.size(), file.brotli.data(), &size,
                                 reinterpret_cast<uint8_t*>(found.bytes.data())) !=

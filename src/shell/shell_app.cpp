@@ -2,18 +2,18 @@
 
 #include <gtk/gtk.h>
 
-#include "log.hpp"
+#include "assets/asset_server.hpp"
+#include "bridge/page_message.hpp"
+#include "log/log.hpp"
 #include "platform/app_paths.hpp"
 #include "platform/this_process.hpp"
 #include "shell/app_window.hpp"
-#include "shell/asset_server.hpp"
 #include "shell/ipc_script.hpp"
 #include "shell/main_thread.hpp"
-#include "shell/page_message.hpp"
 #include "shell/page_responder.hpp"
 #include "shell/services/page_services.hpp"
-#include "shell/updater/updater.hpp"
 #include "shell/web_context.hpp"
+#include "updater/updater.hpp"
 
 namespace rw::shell {
 
@@ -37,7 +37,7 @@ std::expected<void, std::string> ShellApp::build(SetupHook setup) {
   g_set_application_name(std::string(config_.main_window.title).c_str());
   auto work = work_dir();
   if (!work) return std::unexpected(work.error());
-  auto assets = AssetServer::start(*work);
+  auto assets = assets::AssetServer::start(*work);
   if (!assets) return std::unexpected(assets.error());
   assets_ = std::move(*assets);
   context_ = create_web_context(*work + "/webview", automation_, [this]() -> WebKitWebView* {
@@ -48,7 +48,7 @@ std::expected<void, std::string> ShellApp::build(SetupHook setup) {
   if (auto created = create_window(config_.main_window); !created) return created;
   if (auto ready = setup(this); !ready) return ready;
 
-  updater_ = std::make_unique<Updater>(UpdaterSettings{
+  updater_ = std::make_unique<updater::Updater>(updater::UpdaterSettings{
       .manifest_url =
           std::string(config_.vendor_base_url) + std::string(config_.updater.endpoint_path),
       .current_version = std::string(config_.version),
@@ -111,12 +111,12 @@ std::vector<std::string> ShellApp::window_labels() const {
 }
 
 void ShellApp::handle_page_message(std::string_view label, std::string_view text) {
-  auto message = parse_page_message(text);
+  auto message = bridge::parse_page_message(text);
   if (!message) {
     RW_LOG_WARN("{}", message.error());
     return;
   }
-  const bool service = message->command.starts_with(kServicePrefix);
+  const bool service = message->command.starts_with(bridge::kServicePrefix);
   bridge::CommandMessage call{
       std::move(message->command), std::move(message->args), std::string(label), shared_from_this(),
       std::make_shared<PageResponder>(weak_from_this(), std::string(label), message->id)};

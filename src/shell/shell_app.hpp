@@ -16,11 +16,16 @@
 
 typedef struct _WebKitWebContext WebKitWebContext;
 
+namespace rw::assets {
+class AssetServer;
+}
+namespace rw::updater {
+class Updater;
+}
+
 namespace rw::shell {
 
 class AppWindow;
-class AssetServer;
-class Updater;
 
 using CommandHandler = void (*)(bridge::CommandMessage);
 using SetupHook = std::expected<void, std::string> (*)(SetupShell*);
@@ -52,7 +57,7 @@ class ShellApp final : public bridge::Application,
   bool automation() const { return automation_; }
   AppWindow* window(std::string_view label);
   std::vector<std::string> window_labels() const;
-  Updater& updater() { return *updater_; }
+  updater::Updater& updater() { return *updater_; }
 
   // A message posted by the page of window `label`.
   void handle_page_message(std::string_view label, std::string_view text);
@@ -70,10 +75,10 @@ class ShellApp final : public bridge::Application,
   CommandHandler commands_;
   bool automation_;
   std::vector<std::string> arguments_;
-  std::unique_ptr<AssetServer> assets_;
+  std::unique_ptr<assets::AssetServer> assets_;
   WebKitWebContext* context_ = nullptr;
   std::map<std::string, std::unique_ptr<AppWindow>, std::less<>> windows_;
-  std::unique_ptr<Updater> updater_;
+  std::unique_ptr<updater::Updater> updater_;
   bool running_ = false;
 };
 

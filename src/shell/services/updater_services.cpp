@@ -1,7 +1,7 @@
 #include "shell/app_window.hpp"
 #include "shell/services/service_list.hpp"
 #include "shell/shell_app.hpp"
-#include "shell/updater/updater.hpp"
+#include "updater/updater.hpp"
 
 namespace rw::shell {
 

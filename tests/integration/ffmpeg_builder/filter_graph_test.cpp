@@ -17,7 +17,7 @@ using rw::ffmpeg_builder::build_ffmpeg_args;
 using rw::ffmpeg_builder::kMaxZoomSegments;
 using rw::ffmpeg_builder::testing::run_ffmpeg;
 using rw::ffmpeg_builder::testing::tail;
-using rw::video::PrepareFFmpegRequest;
+using rw::request::PrepareFFmpegRequest;
 
 // Tiny media for every input the builder can add. The names hold characters that the filter
 // graph escapes. Made once per build folder and shared by the test processes, which run side by
@@ -80,15 +80,15 @@ PrepareFFmpegRequest base_request() {
   request.video.fps = 30;
   request.outputPath = "unused.mp4";
   auto& options = request.options;
-  options.videoConcatOptions = rw::video::VideoConcatOptions::defaults();
-  options.audioOptions = rw::video::AudioOptions::defaults();
-  options.watermarkOptions = rw::video::WatermarkOptions::defaults();
-  options.subtitleOptions = rw::video::SubtitleOptions::defaults();
-  options.scrollingTextOptions = rw::video::ScrollingTextOptions::defaults();
-  options.videoEffectsOptions = rw::video::VideoEffectsOptions::defaults();
-  options.metadataOptions = rw::video::MetadataOptions::defaults();
-  options.videoSpeedOptions = rw::video::VideoSpeedOptions::defaults();
-  options.randomScalingOptions = rw::video::RandomScalingOptions::defaults();
+  options.videoConcatOptions = rw::request::VideoConcatOptions::defaults();
+  options.audioOptions = rw::request::AudioOptions::defaults();
+  options.watermarkOptions = rw::request::WatermarkOptions::defaults();
+  options.subtitleOptions = rw::request::SubtitleOptions::defaults();
+  options.scrollingTextOptions = rw::request::ScrollingTextOptions::defaults();
+  options.videoEffectsOptions = rw::request::VideoEffectsOptions::defaults();
+  options.metadataOptions = rw::request::MetadataOptions::defaults();
+  options.videoSpeedOptions = rw::request::VideoSpeedOptions::defaults();
+  options.randomScalingOptions = rw::request::RandomScalingOptions::defaults();
   return request;
 }
 
@@ -112,7 +112,7 @@ void watermark(PrepareFFmpegRequest& r, const char* position) {
   w.customY = 20;
 }
 void subtitles(PrepareFFmpegRequest& r) {
-  r.video.subtitleInfo = rw::video::SubtitleInfo{media().subtitles};
+  r.video.subtitleInfo = rw::request::SubtitleInfo{media().subtitles};
   r.options.subtitleOptions = {true, 18, "#FFAA00"};
 }
 void text(PrepareFFmpegRequest& r, bool scrolling, const char* direction) {
@@ -139,7 +139,7 @@ void metadata(PrepareFFmpegRequest& r) {
   r.options.metadataOptions.customMetadata =
       nlohmann::ordered_json::parse(R"({"title": "It's: a, b=c", "n": 1})");
   r.options.metadataOptions.customFields =
-      std::vector<rw::video::CustomField>{{"comment", "50% [x]"}};
+      std::vector<rw::request::CustomField>{{"comment", "50% [x]"}};
 }
 
 struct Combination {

@@ -6,19 +6,19 @@
 #include <chrono>
 #include <future>
 
+#include "jobs/job_commands.hpp"
 #include "jobs_fixture.hpp"
 #include "platform/app_paths.hpp"
-#include "video/job_commands.hpp"
 
 extern char** environ;
 
 namespace {
 
-using rw::video::execute_ffmpeg_args;
-using rw::video::kill_process;
+using rw::jobs::execute_ffmpeg_args;
+using rw::jobs::kill_process;
 using Records = std::vector<std::string>;
 
-const rw::video::WorkDirSource kWorkDir = [] { return rw::platform::work_dir(); };
+const rw::jobs::WorkDirSource kWorkDir = [] { return rw::platform::work_dir(); };
 
 class ExecuteFfmpeg : public JobsTest {};
 

@@ -7,7 +7,7 @@
 #include <regex>
 #include <sstream>
 
-#include "init_log.hpp"
+#include "log/init_log.hpp"
 #include "platform/run_process.hpp"
 
 namespace fs = std::filesystem;

@@ -1,17 +1,17 @@
 #include <cmath>
 #include <filesystem>
 
+#include "jobs/job_commands.hpp"
+#include "jobs/probe_video.hpp"
 #include "jobs_fixture.hpp"
 #include "platform/app_paths.hpp"
-#include "video/job_commands.hpp"
-#include "video/probe_video.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-using rw::video::probe::probe_video;
+using rw::jobs::probe_video;
 
 // Small real clips, made once: a 320x240 two-second source with sound and a title, one without
 // sound, a second clip of another size, a tone and a watermark picture.
@@ -44,15 +44,13 @@ class OptionRuns : public JobsTest {
   }
 
   // Runs one job on a source as the page sends it: the probe's record as the video.
-  rw::video::probe::VideoInfo run_job(const Json& options,
-                                      const std::string& source = "source.mp4") {
+  rw::jobs::VideoInfo run_job(const Json& options, const std::string& source = "source.mp4") {
     const std::string output = (scratch() / "out.mp4").string();
-    Json request = {
-        {"video", rw::video::probe::video_info_to_json(probe_video(clip(source), source))},
-        {"isPreview", false},
-        {"outputPath", output},
-        {"options", options}};
-    auto result = rw::video::execute_ffmpeg(request, [] { return rw::platform::work_dir(); });
+    Json request = {{"video", rw::jobs::video_info_to_json(probe_video(clip(source), source))},
+                    {"isPreview", false},
+                    {"outputPath", output},
+                    {"options", options}};
+    auto result = rw::jobs::execute_ffmpeg(request, [] { return rw::platform::work_dir(); });
     EXPECT_TRUE(result) << result.error();
     if (result) {
       EXPECT_EQ(result->code, 0) << result->stderr_text;
@@ -62,22 +60,22 @@ class OptionRuns : public JobsTest {
     return probed;
   }
 
-  static std::vector<std::string> codec_types(const rw::video::probe::VideoInfo& info) {
+  static std::vector<std::string> codec_types(const rw::jobs::VideoInfo& info) {
     std::vector<std::string> types;
     for (const Json& stream : info.streams.value_or(Json::array()))
       types.push_back(stream["codec_type"]);
     return types;
   }
-  static Json first_video(const rw::video::probe::VideoInfo& info) {
+  static Json first_video(const rw::jobs::VideoInfo& info) {
     for (const Json& stream : info.streams.value_or(Json::array())) {
       if (stream["codec_type"] == "video") return stream;
     }
     return Json::object();
   }
-  static double duration(const rw::video::probe::VideoInfo& info) {
+  static double duration(const rw::jobs::VideoInfo& info) {
     return std::stod(info.format.value_or(Json::object()).value("duration", "0"));
   }
-  static Json tags(const rw::video::probe::VideoInfo& info) {
+  static Json tags(const rw::jobs::VideoInfo& info) {
     return info.format.value_or(Json::object()).value("tags", Json::object());
   }
 

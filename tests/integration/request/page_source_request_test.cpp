@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
+#include "jobs/probe_video.hpp"
 #include "platform/json_value.hpp"
 #include "platform/run_process.hpp"
-#include "video/probe_video.hpp"
-#include "video/read_request.hpp"
+#include "request/read_request.hpp"
 
 namespace fs = std::filesystem;
 
@@ -16,8 +16,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // A source as the page keeps it: the probe's reply copied beside the page's own keys.
-Json page_entry(const rw::video::probe::VideoInfo& probed, const std::string& preview_path) {
-  const Json reply = rw::video::probe::video_info_to_json(probed);
+Json page_entry(const rw::jobs::VideoInfo& probed, const std::string& preview_path) {
+  const Json reply = rw::jobs::video_info_to_json(probed);
   Json entry = {{"name", reply["name"]},
                 {"path", reply["path"]},
                 {"id", "a1b2c3"},
@@ -48,14 +48,14 @@ Json bare_entry(const Json& entry) {
 }
 
 // What reaches the host: the page's request written out as text and parsed again.
-std::expected<rw::video::PrepareFFmpegRequest, std::string> read_as_sent(const Json& video) {
+std::expected<rw::request::PrepareFFmpegRequest, std::string> read_as_sent(const Json& video) {
   const Json request = {{"video", video},
                         {"isPreview", true},
                         {"outputPath", "/tmp/preview_clip.mp4"},
                         {"options", {{"videoSpeedOptions", {{"adjustSpeed", false}}}}}};
   const auto parsed = rw::platform::parse_json_text(request.dump());
   if (!parsed) return std::unexpected(parsed.error());
-  return rw::video::read_prepare_ffmpeg_request(*parsed);
+  return rw::request::read_prepare_ffmpeg_request(*parsed);
 }
 
 TEST(PageSourceRequest, AProbedSourceReadsAsIfThePageKeysWereNotThere) {
@@ -68,7 +68,7 @@ TEST(PageSourceRequest, AProbedSourceReadsAsIfThePageKeysWereNotThere) {
        "lavfi", "-i", "sine=duration=0.5", "-shortest", "-c:v", "mpeg4", "-c:a", "aac", clip});
   ASSERT_TRUE(made && made->exit_code == 0) << (made ? made->stderr_bytes : made.error());
 
-  const auto probed = rw::video::probe::probe_video(clip, "clip.mp4");
+  const auto probed = rw::jobs::probe_video(clip, "clip.mp4");
   ASSERT_FALSE(probed.corrupted) << probed.error_message;
   const Json entry = page_entry(probed, (folder / "preview_clip.mp4").string());
   ASSERT_TRUE(entry["format"].contains("tags"));
@@ -80,10 +80,10 @@ TEST(PageSourceRequest, AProbedSourceReadsAsIfThePageKeysWereNotThere) {
   ASSERT_TRUE(bare.has_value()) << bare.error();
   EXPECT_EQ(*full, *bare);
 
-  const rw::video::VideoInfo& video = full->video;
+  const rw::request::VideoInfo& video = full->video;
   EXPECT_EQ(video.path, clip);
   ASSERT_EQ(video.streams.size(), 2u);
-  EXPECT_EQ(video.streams[0], (rw::video::Stream{"video", 64, 48}));
+  EXPECT_EQ(video.streams[0], (rw::request::Stream{"video", 64, 48}));
   EXPECT_EQ(video.streams[1].codec_type, "audio");
   EXPECT_FALSE(video.streams[1].coded_width.has_value());
   EXPECT_NEAR(video.format.duration, 0.5, 0.1);

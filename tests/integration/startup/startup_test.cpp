@@ -4,13 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <regex>
+#include <sstream>
 #include <thread>
 
-#include "init_log.hpp"
-#include "log.hpp"
-
+#include "log/init_log.hpp"
+#include "log/log.hpp"
 #include "setup_app.hpp"
 
 namespace fs = std::filesystem;

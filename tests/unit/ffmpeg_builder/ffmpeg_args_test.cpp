@@ -23,7 +23,7 @@ using Args = std::vector<std::string>;
 
 const std::string kAlwaysOnChain = "[0:v]" + kColourFilter + "," + kSharpenFilters + "[vout]";
 
-Args build(const rw::video::PrepareFFmpegRequest& request, const std::vector<double>& script) {
+Args build(const rw::request::PrepareFFmpegRequest& request, const std::vector<double>& script) {
   ScriptedRandom random(script);
   auto args = build_ffmpeg_args(request, random);
   EXPECT_TRUE(args.has_value()) << args.error();
@@ -120,7 +120,7 @@ TEST(BuildFFmpegArgs, MetadataModes) {
       request.options.metadataOptions.customMetadata =
           nlohmann::ordered_json::parse(c.custom_metadata);
     }
-    request.options.metadataOptions.customFields = std::vector<rw::video::CustomField>{{"k", ""}};
+    request.options.metadataOptions.customFields = std::vector<rw::request::CustomField>{{"k", ""}};
     const Args args = build(request, draws({}));
     EXPECT_EQ(Args(args.begin() + 12, args.end() - 1), c.added) << c.mode;
   }
@@ -277,7 +277,7 @@ TEST(BuildFFmpegArgs, WatermarkIsTheLastInputAndChain) {
 }
 
 TEST(BuildFFmpegArgs, SourceVideoChecks) {
-  using rw::video::Stream;
+  using rw::request::Stream;
   const struct {
     std::vector<Stream> streams;
     std::string error;
@@ -305,7 +305,7 @@ TEST(BuildFFmpegArgs, SourceVideoChecks) {
 
 TEST(BuildFFmpegArgs, RangesThatCannotBeDrawnFromFail) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  using Request = rw::video::PrepareFFmpegRequest;
+  using Request = rw::request::PrepareFFmpegRequest;
   TempFolder folder;
   const std::string music = folder.file("m.mp3");
   const struct {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "video/request.hpp"
+#include "request/request.hpp"
 
 namespace rw::ffmpeg_builder::testing {
 
@@ -25,22 +25,22 @@ inline std::vector<double> draws(std::vector<double> before,
 }
 
 // A 10 s 1920x1080 source with sound and every option off, as the page sends groups it has.
-inline video::PrepareFFmpegRequest base_request() {
-  video::PrepareFFmpegRequest request;
+inline request::PrepareFFmpegRequest base_request() {
+  request::PrepareFFmpegRequest request;
   request.video.path = "C:\\in\\clip.mp4";
   request.video.streams = {{"video", 1920, 1080}, {"audio", std::nullopt, std::nullopt}};
   request.video.format.duration = 10;
   request.outputPath = "C:\\out\\clip_1.mp4";
-  video::FFmpegOptions& options = request.options;
-  options.videoConcatOptions = video::VideoConcatOptions::defaults();
-  options.audioOptions = video::AudioOptions::defaults();
-  options.watermarkOptions = video::WatermarkOptions::defaults();
-  options.subtitleOptions = video::SubtitleOptions::defaults();
-  options.scrollingTextOptions = video::ScrollingTextOptions::defaults();
-  options.videoEffectsOptions = video::VideoEffectsOptions::defaults();
-  options.metadataOptions = video::MetadataOptions::defaults();
-  options.videoSpeedOptions = video::VideoSpeedOptions::defaults();
-  options.randomScalingOptions = video::RandomScalingOptions::defaults();
+  request::FFmpegOptions& options = request.options;
+  options.videoConcatOptions = request::VideoConcatOptions::defaults();
+  options.audioOptions = request::AudioOptions::defaults();
+  options.watermarkOptions = request::WatermarkOptions::defaults();
+  options.subtitleOptions = request::SubtitleOptions::defaults();
+  options.scrollingTextOptions = request::ScrollingTextOptions::defaults();
+  options.videoEffectsOptions = request::VideoEffectsOptions::defaults();
+  options.metadataOptions = request::MetadataOptions::defaults();
+  options.videoSpeedOptions = request::VideoSpeedOptions::defaults();
+  options.randomScalingOptions = request::RandomScalingOptions::defaults();
   return request;
 }
 

@@ -25,7 +25,7 @@ using rw::ffmpeg_builder::testing::WarningCapture;
 using Filters = std::vector<std::string>;
 
 // The filters before the always-on colour change, for the given speed and draws.
-Filters optional_filters(const rw::video::PrepareFFmpegRequest& request, double speed,
+Filters optional_filters(const rw::request::PrepareFFmpegRequest& request, double speed,
                          const std::vector<double>& before) {
   ScriptedRandom random(draws(before));
   auto filters = build_video_filters(request, speed, 1920, 1080, random);
@@ -99,7 +99,7 @@ TEST(BuildVideoFilters, SpeedSetsPictureTiming) {
 TEST(BuildVideoFilters, SubtitlesNeedBothTheSwitchAndTheFile) {
   auto request = base_request();
   request.options.subtitleOptions = {true, 24, "#FFAA00"};
-  request.video.subtitleInfo = rw::video::SubtitleInfo{"C:\\subs\\clip.srt"};
+  request.video.subtitleInfo = rw::request::SubtitleInfo{"C:\\subs\\clip.srt"};
   EXPECT_EQ(optional_filters(request, 1, {}),
             Filters{"subtitles='C\\:\\\\subs\\\\clip.srt':force_style='FontName=Arial,FontSize=24,"
                     "PrimaryColour=&H0000AAFF,OutlineColour=&H80000000,BackColour=&H40000000,"
@@ -242,7 +242,7 @@ TEST(BuildWatermarkChains, Positions) {
       {"custom", "overlay=main_w*0.9-overlay_w*0.9:main_h*0.9-overlay_h*0.9"},
   };
   for (const auto& c : cases) {
-    auto options = rw::video::WatermarkOptions::defaults();
+    auto options = rw::request::WatermarkOptions::defaults();
     options.watermarkPosition = c.position;
     options.customX = options.customY = 90;
     EXPECT_EQ(build_watermark_chains(options, 1),
@@ -251,7 +251,7 @@ TEST(BuildWatermarkChains, Positions) {
                   "[vout][watermark]" + std::string(c.overlay) + "[final]"}))
         << c.position;
   }
-  rw::video::WatermarkOptions options{true, "w.png", 25, "custom", 12.5, -3, 1};
+  rw::request::WatermarkOptions options{true, "w.png", 25, "custom", 12.5, -3, 1};
   EXPECT_EQ(build_watermark_chains(options, 3),
             (std::array<std::string, 2>{
                 "[3:v]scale=iw*0.25:-1,format=rgba,colorchannelmixer=aa=1[watermark]",

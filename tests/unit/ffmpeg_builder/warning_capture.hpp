@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "init_log.hpp"
-#include "log.hpp"
+#include "log/init_log.hpp"
+#include "log/log.hpp"
 
 namespace rw::ffmpeg_builder::testing {
 

@@ -15,7 +15,7 @@ using rw::ffmpeg_builder::RandomSource;
 using rw::ffmpeg_builder::thread_random_source;
 using rw::ffmpeg_builder::testing::ScriptedRandom;
 using rw::ffmpeg_builder::testing::WarningCapture;
-using rw::video::RandomScalingOptions;
+using rw::request::RandomScalingOptions;
 
 constexpr const char* kFallbackWarning =
     "Random scaling segment placement used fallback positions after max attempts.";

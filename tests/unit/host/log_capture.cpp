@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "init_log.hpp"
+#include "log/init_log.hpp"
 
 namespace rw::test {
 

@@ -1,0 +1,91 @@
+#include "jobs/job_commands.hpp"
+
+#include "ffmpeg_builder/ffmpeg_args.hpp"
+#include "jobs/arg_list_debug.hpp"
+#include "log/log.hpp"
+#include "platform/app_paths.hpp"
+#include "platform/child_registry.hpp"
+#include "platform/file_system.hpp"
+#include "platform/run_process.hpp"
+#include "platform/utf8.hpp"
+#include "request/read_request.hpp"
+
+namespace rw::jobs {
+
+namespace {
+
+void log_outcome(const FFmpegResult& result) {
+  if (result.code == 0) {
+    RW_LOG_INFO("FFmpeg execution completed successfully");
+    RW_LOG_DEBUG("FFmpeg stdout: {}", result.stdout_text);
+  } else {
+    RW_LOG_ERROR("FFmpeg execution failed with exit code: {}", result.code);
+    RW_LOG_ERROR("FFmpeg stderr: {}", result.stderr_text);
+    RW_LOG_ERROR("FFmpeg stdout: {}", result.stdout_text);
+  }
+}
+
+}  // namespace
+
+nlohmann::ordered_json ffmpeg_result_to_json(const FFmpegResult& result) {
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  json["code"] = result.code;
+  json["stdout"] = result.stdout_text;
+  json["stderr"] = result.stderr_text;
+  return json;
+}
+
+std::string ffmpeg_program_path(const std::string& work_dir) {
+  using platform::path_join;
+  return path_join(path_join(path_join(work_dir, "ffmpeg"), "bin"), "ffmpeg");
+}
+
+std::expected<std::vector<std::string>, std::string> prepare_ffmpeg_args(
+    const nlohmann::ordered_json& request_data) {
+  auto request = request::read_prepare_ffmpeg_request(request_data);
+  if (!request) return std::unexpected("Failed to parse request: " + request.error());
+  return ffmpeg_builder::build_ffmpeg_args(*request);
+}
+
+std::expected<FFmpegResult, std::string> execute_ffmpeg(const nlohmann::ordered_json& request_data,
+                                                        const WorkDirSource& work_dir) {
+  RW_LOG_INFO("Starting FFmpeg execution");
+  auto args = prepare_ffmpeg_args(request_data);
+  if (!args) return std::unexpected(std::move(args.error()));
+  return execute_ffmpeg_args(*args, work_dir);
+}
+
+std::expected<FFmpegResult, std::string> execute_ffmpeg_args(const std::vector<std::string>& args,
+                                                             const WorkDirSource& work_dir) {
+  auto folder = work_dir();
+  if (!folder) return std::unexpected(std::string("Failed to get app data directory"));
+  const std::string program = ffmpeg_program_path(*folder);
+  if (!platform::path_exists(program)) {
+    std::string error = "FFmpeg binary not found at: " + program;
+    RW_LOG_ERROR("{}", error);
+    return std::unexpected(std::move(error));
+  }
+  RW_LOG_INFO("FFmpeg binary path: {}", program);
+  RW_LOG_INFO("FFmpeg arguments: {}", arg_list_debug(args));
+  RW_LOG_INFO("Executing FFmpeg command...");
+  auto ran = platform::run_process(program, args);
+  if (!ran) {
+    std::string error = "Failed to execute FFmpeg: " + ran.error();
+    RW_LOG_ERROR("{}", error);
+    return std::unexpected(std::move(error));
+  }
+  FFmpegResult result{.code = static_cast<std::int32_t>(ran->exit_code),
+                      .stdout_text = platform::decode_utf8_lossy(ran->stdout_bytes),
+                      .stderr_text = platform::decode_utf8_lossy(ran->stderr_bytes)};
+  log_outcome(result);
+  return result;
+}
+
+std::expected<void, std::string> kill_process(const std::string& name) {
+  auto killed = platform::ChildRegistry::instance().kill_image(name);
+  if (!killed) return std::unexpected("failed to kill processes: " + killed.error());
+  RW_LOG_INFO("kill process:{} success", name);
+  return {};
+}
+
+}  // namespace rw::jobs

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace rw::jobs {
+
+// What probe_video learns of one file; unreadable files are marked corrupted.
+struct VideoInfo {
+  std::string name;
+  std::string path;
+  bool corrupted = false;
+  std::string error_message;
+  std::optional<nlohmann::ordered_json> format;
+  std::optional<nlohmann::ordered_json> streams;
+  std::optional<std::uint32_t> fps;
+};
+
+// Keys name, path, corrupted, error_message, format, fps, streams; absent ones left out.
+nlohmann::ordered_json video_info_to_json(const VideoInfo& info);
+
+// Never fails: a file ffprobe cannot read comes back corrupted with an error message.
+VideoInfo probe_video(const std::string& file_path, const std::string& file_name);
+
+}  // namespace rw::jobs

@@ -1,0 +1,95 @@
+#include "request/read_request.hpp"
+
+#include <array>
+
+#include "request/number_or_text.hpp"
+#include "request/read_ffmpeg_options.hpp"
+#include "request/record_reader.hpp"
+
+namespace rw::request {
+
+namespace {
+
+std::expected<double, std::string> read_strict_real(const Json& value) {
+  return present_number(read_f64_or_string(value, NumberMode::kStrict));
+}
+
+std::expected<std::optional<double>, std::string> read_optional_real(const Json& value) {
+  return read_f64_or_string(value, NumberMode::kOptional);
+}
+
+std::expected<std::optional<std::int32_t>, std::string> read_optional_integer(const Json& value) {
+  return read_i32_or_string(value, NumberMode::kOptional);
+}
+
+}  // namespace
+
+std::expected<PrepareFFmpegRequest, std::string> read_prepare_ffmpeg_request(const Json& value) {
+  using R = PrepareFFmpegRequest;
+  static constexpr std::array<Field<R>, 4> kFields{
+      field<&R::video, read_video_info>("video", Presence::kRequired),
+      field<&R::isPreview, read_bool>("isPreview", Presence::kDefaulted),
+      field<&R::outputPath, read_text>("outputPath", Presence::kRequired),
+      field<&R::options, read_ffmpeg_options>("options", Presence::kRequired),
+  };
+  return read_record(value, "PrepareFFmpegRequest", kFields);
+}
+
+std::expected<VideoInfo, std::string> read_video_info(const Json& value) {
+  static constexpr std::array<Field<VideoInfo>, 5> kFields{
+      field<&VideoInfo::path, read_text>("path", Presence::kRequired),
+      field<&VideoInfo::streams, read_stream_list>("streams", Presence::kRequired),
+      field<&VideoInfo::format, read_format>("format", Presence::kRequired),
+      field<&VideoInfo::fps, read_optional_real>("fps", Presence::kDefaulted),
+      field<&VideoInfo::subtitleInfo, read_optional_subtitle_info>("subtitleInfo",
+                                                                   Presence::kRequiredInArray),
+  };
+  return read_record(value, "VideoInfo", kFields);
+}
+
+std::expected<std::vector<Stream>, std::string> read_stream_list(const Json& value) {
+  return read_list<read_stream>(value);
+}
+
+std::expected<Stream, std::string> read_stream(const Json& value) {
+  static constexpr std::array<Field<Stream>, 3> kFields{
+      field<&Stream::codec_type, read_text>("codec_type", Presence::kRequired),
+      field<&Stream::coded_width, read_optional_integer>("coded_width", Presence::kDefaulted),
+      field<&Stream::coded_height, read_optional_integer>("coded_height", Presence::kDefaulted),
+  };
+  return read_record(value, "Stream", kFields);
+}
+
+std::expected<Format, std::string> read_format(const Json& value) {
+  static constexpr std::array<Field<Format>, 1> kFields{
+      field<&Format::duration, read_strict_real>("duration", Presence::kRequired),
+  };
+  return read_record(value, "Format", kFields);
+}
+
+std::expected<std::optional<SubtitleInfo>, std::string> read_optional_subtitle_info(
+    const Json& value) {
+  if (value.is_null()) return std::nullopt;
+  return read_subtitle_info(value);
+}
+
+std::expected<SubtitleInfo, std::string> read_subtitle_info(const Json& value) {
+  static constexpr std::array<Field<SubtitleInfo>, 1> kFields{
+      field<&SubtitleInfo::path, read_text>("path", Presence::kRequired),
+  };
+  return read_record(value, "SubtitleInfo", kFields);
+}
+
+std::expected<std::vector<CustomField>, std::string> read_custom_field_list(const Json& value) {
+  return read_list<read_custom_field>(value);
+}
+
+std::expected<CustomField, std::string> read_custom_field(const Json& value) {
+  static constexpr std::array<Field<CustomField>, 2> kFields{
+      field<&CustomField::key, read_text>("key", Presence::kRequired),
+      field<&CustomField::value, read_text>("value", Presence::kRequired),
+  };
+  return read_record(value, "CustomField", kFields);
+}
+
+}  // namespace rw::request

@@ -1,0 +1,55 @@
+#pragma once
+
+// One job as the page sends it: the source video, the output file and the option groups.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "request/ffmpeg_options.hpp"
+
+namespace rw::request {
+
+// One of ffprobe's streams; the builder needs the kind and, of the first video stream, the size.
+struct Stream {
+  std::string codec_type;  // "video", "audio", ...
+  std::optional<std::int32_t> coded_width;
+  std::optional<std::int32_t> coded_height;
+
+  bool operator==(const Stream&) const = default;
+};
+
+struct Format {
+  double duration = 0;  // seconds
+
+  bool operator==(const Format&) const = default;
+};
+
+struct SubtitleInfo {
+  std::string path;
+
+  bool operator==(const SubtitleInfo&) const = default;
+};
+
+// The source video as the request carries it (the probe's record, sent back by the page).
+struct VideoInfo {
+  std::string path;
+  std::vector<Stream> streams;  // in ffprobe's order
+  Format format;
+  std::optional<double> fps;  // absent: the zoom assumes 30
+  std::optional<SubtitleInfo> subtitleInfo;
+
+  bool operator==(const VideoInfo&) const = default;
+};
+
+struct PrepareFFmpegRequest {
+  VideoInfo video;
+  bool isPreview = false;  // has no effect on the command line
+  std::string outputPath;
+  FFmpegOptions options;
+
+  bool operator==(const PrepareFFmpegRequest&) const = default;
+};
+
+}  // namespace rw::request

@@ -1,0 +1,128 @@
+#include "assets/asset_server.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "net/http_client.hpp"
+
+namespace fs = std::filesystem;
+
+namespace rw::assets {
+using namespace rw::net;
+
+namespace {
+
+std::string header(const HttpResponse& response, std::string_view name) {
+  for (const auto& [key, value] : response.headers) {
+    if (key == name) return value;
+  }
+  return {};
+}
+
+std::string percent_encode(std::string_view path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
+      out += static_cast<char>(c);
+    } else {
+      char code[4];
+      std::snprintf(code, sizeof code, "%%%02X", c);
+      out += code;
+    }
+  }
+  return out;
+}
+
+class AssetServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("rw-assets-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "work" / "SrcVideos");
+    fs::create_directories(root_ / "outside");
+    for (int i = 0; i < 1000; ++i) content_ += static_cast<char>('a' + i % 26);
+    std::ofstream(root_ / "work" / "SrcVideos" / "a clip.mp4", std::ios::binary) << content_;
+    std::ofstream(root_ / "outside" / "secret.mp4", std::ios::binary) << "secret";
+    fs::create_symlink(root_ / "outside" / "secret.mp4", root_ / "work" / "link.mp4");
+    fs::create_symlink(root_ / "outside", root_ / "work" / "linked-folder");
+    auto server = AssetServer::start((root_ / "work").string());
+    ASSERT_TRUE(server) << server.error();
+    server_ = std::move(*server);
+  }
+  void TearDown() override {
+    server_.reset();
+    fs::remove_all(root_);
+  }
+
+  HttpResponse get(const std::string& path, HttpHeaders headers = {}) {
+    auto response = http_request(
+        {.url = server_->base_url() + percent_encode(path), .headers = std::move(headers)});
+    EXPECT_TRUE(response) << response.error();
+    return response.value_or(HttpResponse{});
+  }
+
+  fs::path root_;
+  std::string content_;
+  std::unique_ptr<AssetServer> server_;
+};
+
+TEST_F(AssetServerTest, ServesWholeFilesAndRanges) {
+  const std::string clip = (root_ / "work" / "SrcVideos" / "a clip.mp4").string();
+  const HttpResponse whole = get(clip);
+  EXPECT_EQ(whole.status, 200);
+  EXPECT_EQ(whole.body, content_);
+  EXPECT_EQ(header(whole, "content-type"), "video/mp4");
+  EXPECT_EQ(header(whole, "accept-ranges"), "bytes");
+
+  const HttpResponse part = get(clip, {{"Range", "bytes=100-199"}});
+  EXPECT_EQ(part.status, 206);
+  EXPECT_EQ(part.body, content_.substr(100, 100));
+  EXPECT_EQ(header(part, "content-range"), "bytes 100-199/1000");
+
+  const HttpResponse tail = get(clip, {{"Range", "bytes=-10"}});
+  EXPECT_EQ(tail.body, content_.substr(990));
+
+  EXPECT_EQ(get(clip, {{"Range", "bytes=1000-"}}).status, 416);
+}
+
+TEST_F(AssetServerTest, TheQueryIsIgnored) {
+  const std::string clip = (root_ / "work" / "SrcVideos" / "a clip.mp4").string();
+  auto response = http_request({.url = server_->base_url() + percent_encode(clip) + "?t=123"});
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status, 200);
+  EXPECT_EQ(response->body, content_);
+}
+
+TEST_F(AssetServerTest, RefusesWhatLiesOutsideTheWorkDirectory) {
+  const struct {
+    fs::path path;
+    long status;
+  } cases[] = {
+      {root_ / "outside" / "secret.mp4", 403},
+      {root_ / "work" / "link.mp4", 403},
+      {root_ / "work" / "linked-folder" / "secret.mp4", 403},
+      {root_ / "work" / ".." / "outside" / "secret.mp4", 403},
+      {root_ / "work" / "missing.mp4", 404},
+      {root_ / "work" / "SrcVideos", 404},
+  };
+  for (const auto& c : cases) {
+    const HttpResponse response = get(c.path.string());
+    EXPECT_EQ(response.status, c.status) << c.path;
+    EXPECT_EQ(response.body.find("secret"), std::string::npos) << c.path;
+  }
+}
+
+TEST_F(AssetServerTest, RefusesUrlsWithoutTheToken) {
+  const std::string clip = (root_ / "work" / "SrcVideos" / "a clip.mp4").string();
+  std::string base = server_->base_url();
+  base = base.substr(0, base.find('/', std::string("http://").size()) + 1);
+  auto response =
+      http_request({.url = base + "0123456789abcdef0123456789abcdef/" + percent_encode(clip)});
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status, 404);
+}
+
+}  // namespace
+}  // namespace rw::assets
