@@ -17,6 +17,14 @@ std::string error_text(int error) {
   return std::system_category().message(error);
 }
 
+FileInfo info_of(const struct stat& info) {
+  return FileInfo{.size = static_cast<std::uint64_t>(info.st_size),
+                  .is_regular = S_ISREG(info.st_mode),
+                  .is_directory = S_ISDIR(info.st_mode),
+                  .is_symlink = S_ISLNK(info.st_mode),
+                  .mode = static_cast<unsigned>(info.st_mode & 07777)};
+}
+
 std::expected<File, std::string> open_file(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) return std::unexpected(error_text(errno));
@@ -63,11 +71,14 @@ std::expected<File, std::string> create_file_replacing_link(const std::string& p
 std::expected<FileInfo, std::string> file_info(const File& file) {
   struct stat info {};
   if (::fstat(file.fd(), &info) != 0) return std::unexpected(error_text(errno));
-  return FileInfo{.size = static_cast<std::uint64_t>(info.st_size),
-                  .is_regular = S_ISREG(info.st_mode),
-                  .is_directory = S_ISDIR(info.st_mode),
-                  .is_symlink = S_ISLNK(info.st_mode),
-                  .mode = static_cast<unsigned>(info.st_mode & 07777)};
+  return info_of(info);
+}
+
+std::expected<FileInfo, std::string> path_info(const std::string& path, bool follow_links) {
+  struct stat info {};
+  const int result = follow_links ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+  if (result != 0) return std::unexpected(error_text(errno));
+  return info_of(info);
 }
 
 std::optional<std::string> opened_path(const File& file) {

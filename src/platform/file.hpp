@@ -51,6 +51,8 @@ std::expected<File, std::string> create_file(const std::string& path);
 std::expected<File, std::string> create_file_replacing_link(const std::string& path);
 
 std::expected<FileInfo, std::string> file_info(const File& file);
+// What is at `path`: the link itself when `follow_links` is false.
+std::expected<FileInfo, std::string> path_info(const std::string& path, bool follow_links);
 // The path of what was opened, every link resolved.
 std::optional<std::string> opened_path(const File& file);
 

@@ -35,17 +35,6 @@ bool is_inside_folder(std::string_view path, std::string_view root) {
   return root == "/" || path[root.size()] == '/';
 }
 
-std::expected<FileInfo, std::string> path_info(const std::string& path, bool follow_links) {
-  struct stat info {};
-  const int result = follow_links ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
-  if (result != 0) return std::unexpected(error_text(errno));
-  return FileInfo{.size = static_cast<std::uint64_t>(info.st_size),
-                  .is_regular = S_ISREG(info.st_mode),
-                  .is_directory = S_ISDIR(info.st_mode),
-                  .is_symlink = S_ISLNK(info.st_mode),
-                  .mode = static_cast<unsigned>(info.st_mode & 07777)};
-}
-
 bool path_exists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;

@@ -17,9 +17,6 @@ std::expected<std::string, std::string> real_path(const std::string& path);
 // True when `path` is `root` or lies below it (both already resolved).
 bool is_inside_folder(std::string_view path, std::string_view root);
 
-// What is at `path`: the link itself when `follow_links` is false.
-std::expected<FileInfo, std::string> path_info(const std::string& path, bool follow_links);
-
 // True when `path`, links followed, can be looked at; every failure is false.
 bool path_exists(const std::string& path);
 
