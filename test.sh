@@ -5,4 +5,4 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/tools/setup.sh" --tests
 "$root/tools/build.sh" "$root/build/test" -DRW_AUTOMATION=ON -DRW_TESTS=ON
 cd "$root/build/test"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+ctest --output-on-failure --parallel "${RW_JOBS:-$(nproc)}" --timeout 600

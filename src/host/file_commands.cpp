@@ -60,7 +60,8 @@ std::expected<std::vector<FileEntry>, std::string> read_directory(const std::str
     if (!*entry) break;
     const std::string full_path = platform::path_join(path, (*entry)->name);
     entries.push_back({platform::decode_utf8_lossy((*entry)->name),
-                       platform::decode_utf8_lossy(full_path), (*entry)->is_directory});
+                       platform::decode_utf8_lossy(full_path),
+                       (*entry)->kind == platform::FolderEntry::Kind::kDirectory});
   }
   return entries;
 }

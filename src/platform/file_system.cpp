@@ -70,13 +70,21 @@ std::expected<std::optional<FolderEntry>, std::string> FolderReader::next() {
     }
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
+    using Kind = FolderEntry::Kind;
+    Kind kind = entry->d_type == DT_DIR   ? Kind::kDirectory
+                : entry->d_type == DT_REG ? Kind::kRegular
+                : entry->d_type == DT_LNK ? Kind::kSymlink
+                                          : Kind::kOther;
     // Without a type in the listing (some file systems give none), look at the entry itself.
-    bool is_directory = entry->d_type == DT_DIR;
     if (entry->d_type == DT_UNKNOWN) {
-      const auto info = path_info(path_join(path_, name), false);
-      is_directory = info && info->is_directory;
+      if (const auto info = path_info(path_join(path_, name), false)) {
+        kind = info->is_directory ? Kind::kDirectory
+               : info->is_regular ? Kind::kRegular
+               : info->is_symlink ? Kind::kSymlink
+                                  : Kind::kOther;
+      }
     }
-    return FolderEntry{std::string(name), is_directory};
+    return FolderEntry{std::string(name), kind};
   }
 }
 

@@ -23,8 +23,9 @@ bool path_exists(const std::string& path);
 std::expected<void, std::string> set_permissions(const std::string& path, unsigned mode);
 
 struct FolderEntry {
-  std::string name;           // as the file system holds it
-  bool is_directory = false;  // the entry itself, a link not followed
+  enum class Kind { kDirectory, kRegular, kSymlink, kOther };
+  std::string name;          // as the file system holds it
+  Kind kind = Kind::kOther;  // of the entry itself, a link not followed
 };
 
 // The entries of one folder in listing order, without "." and "..".

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "bridge/command_args.hpp"
+#include "bridge/page_file_services.hpp"
 #include "shell/app_window.hpp"
 #include "shell/services/service_list.hpp"
 #include "shell/shell_app.hpp"
@@ -156,7 +157,8 @@ void dialog_open(const ServiceCall& call) {
   auto* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, multiple);
   if (!directory) add_filters(chooser, args.optional_value("filters"));
-  if (auto path = resolve_page_path(call.app, default_path); path && !default_path.empty()) {
+  if (auto path = bridge::resolve_page_path(call.app, default_path);
+      path && !default_path.empty()) {
     set_default_path(chooser, *path);
   }
   connect_response(dialog, on_open_response, new OpenRequest{call.answer, multiple});

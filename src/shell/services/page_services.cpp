@@ -1,5 +1,6 @@
 #include "shell/services/page_services.hpp"
 
+#include "bridge/page_file_services.hpp"
 #include "shell/services/service_list.hpp"
 #include "shell/shell_app.hpp"
 
@@ -9,14 +10,20 @@ namespace {
 
 using bridge::RunsOn;
 
+// A page service of the core, which sees the shell only as the bridge's application.
+template <void (*Handler)(const bridge::PageCall&)>
+void core_service(const ServiceCall& call) {
+  Handler({call.message, call.app, call.answer});
+}
+
 constexpr bridge::Command<ShellApp> kServices[] = {
-    {"shell:fs_read_dir", RunsOn::kMainThread, fs_read_dir},
-    {"shell:fs_copy_file", RunsOn::kMainThread, fs_copy_file},
-    {"shell:fs_remove", RunsOn::kMainThread, fs_remove},
-    {"shell:fs_exists", RunsOn::kMainThread, fs_exists},
-    {"shell:path_app_data_dir", RunsOn::kMainThread, path_app_data_dir},
-    {"shell:path_join", RunsOn::kMainThread, path_join},
-    {"shell:path_basename", RunsOn::kMainThread, path_basename},
+    {"shell:fs_read_dir", RunsOn::kMainThread, core_service<bridge::fs_read_dir>},
+    {"shell:fs_copy_file", RunsOn::kMainThread, core_service<bridge::fs_copy_file>},
+    {"shell:fs_remove", RunsOn::kMainThread, core_service<bridge::fs_remove>},
+    {"shell:fs_exists", RunsOn::kMainThread, core_service<bridge::fs_exists>},
+    {"shell:path_app_data_dir", RunsOn::kMainThread, core_service<bridge::path_app_data_dir>},
+    {"shell:path_join", RunsOn::kMainThread, core_service<bridge::path_join>},
+    {"shell:path_basename", RunsOn::kMainThread, core_service<bridge::path_basename>},
     {"shell:dialog_open", RunsOn::kMainThread, dialog_open},
     {"shell:dialog_ask", RunsOn::kMainThread, dialog_ask},
     {"shell:dialog_message", RunsOn::kMainThread, dialog_message},
@@ -38,14 +45,6 @@ constexpr bridge::Command<ShellApp> kServices[] = {
 };
 
 }  // namespace
-
-std::expected<std::string, std::string> resolve_page_path(const ShellApp& app,
-                                                          const std::string& path) {
-  if (!path.empty() && path.front() == '/') return path;
-  auto base = app.work_dir();
-  if (!base) return base;
-  return *base + "/" + path;
-}
 
 void call_page_service(bridge::CommandMessage message, std::shared_ptr<ShellApp> app) {
   bridge::dispatch<ShellApp>(kServices, std::move(message), std::move(app));

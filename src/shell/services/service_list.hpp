@@ -1,6 +1,7 @@
 #pragma once
 
-// Every page service, each answering its call through the call's answer.
+// The page services of the shell, each answering its call through the call's answer; the file
+// and path services are the core's (bridge/page_file_services.hpp).
 
 #include <expected>
 #include <string>
@@ -8,19 +9,6 @@
 #include "shell/services/page_services.hpp"
 
 namespace rw::shell {
-
-// A path as the page gives it: absolute, or relative to the application-data folder.
-std::expected<std::string, std::string> resolve_page_path(const ShellApp& app,
-                                                          const std::string& path);
-
-void fs_read_dir(const ServiceCall& call);
-void fs_copy_file(const ServiceCall& call);
-void fs_remove(const ServiceCall& call);
-void fs_exists(const ServiceCall& call);
-
-void path_app_data_dir(const ServiceCall& call);
-void path_join(const ServiceCall& call);
-void path_basename(const ServiceCall& call);
 
 void dialog_open(const ServiceCall& call);
 void dialog_ask(const ServiceCall& call);
