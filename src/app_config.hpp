@@ -29,7 +29,7 @@ struct UpdaterConfig {
 struct AppConfig {
   std::string_view product_name;
   std::string_view version;
-  std::string_view identifier;
+  std::string_view identifier;  // names the work directory under the application-data folder
   WindowConfig main_window;
   // The page's HTTP requests through the shell stay under this URL; page file-system access
   // covers every path and asset URLs the work directory only.

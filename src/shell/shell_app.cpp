@@ -57,7 +57,7 @@ std::expected<void, std::string> ShellApp::build(SetupHook setup) {
   });
 
   if (auto created = create_window(config_.main_window); !created) return created;
-  if (auto ready = setup(this); !ready) return ready;
+  if (auto ready = setup(*this); !ready) return ready;
 
   updater_ = std::make_unique<Updater>(UpdaterSettings{
       .manifest_url =
@@ -87,7 +87,7 @@ void ShellApp::run() {
 }
 
 std::expected<std::string, std::string> ShellApp::work_dir() const {
-  return platform::work_dir();
+  return platform::work_dir(config_.identifier);
 }
 
 void ShellApp::emit_to_all(std::string_view event, const bridge::Json& payload) {

@@ -23,7 +23,7 @@ class AssetServer;
 class Updater;
 
 using CommandHandler = void (*)(bridge::CommandMessage);
-using SetupHook = std::expected<void, std::string> (*)(SetupShell*);
+using SetupHook = std::expected<void, std::string> (*)(SetupShell&);
 
 class ShellApp final : public bridge::Application,
                        public SetupShell,
@@ -44,6 +44,7 @@ class ShellApp final : public bridge::Application,
   void emit_to_all(std::string_view event, const bridge::Json& payload) override;
 
   // SetupShell
+  std::string_view identifier() const override { return config_.identifier; }
   bool has_window(std::string_view label) override;
   std::expected<void, std::string> run_script(std::string_view label,
                                               std::string_view script) override;
