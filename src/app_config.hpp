@@ -21,7 +21,7 @@ struct WindowConfig {
 
 struct UpdaterConfig {
   bool active;
-  std::string_view endpoint_path;  // appended to the vendor base URL
+  std::string_view endpoint_path;  // joined to the vendor base URL
   std::string_view public_key;     // base64 of the minisign public-key file
   std::string_view platform;       // the manifest's platform key for this build
 };

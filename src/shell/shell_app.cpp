@@ -15,6 +15,7 @@
 #include "shell/page_responder.hpp"
 #include "shell/services/page_services.hpp"
 #include "shell/updater/updater.hpp"
+#include "shell/vendor_url.hpp"
 #include "shell/web_context.hpp"
 
 namespace rw::shell {
@@ -60,8 +61,7 @@ std::expected<void, std::string> ShellApp::build(SetupHook setup) {
   if (auto ready = setup(*this); !ready) return ready;
 
   updater_ = std::make_unique<Updater>(UpdaterSettings{
-      .manifest_url =
-          std::string(config_.vendor_base_url) + std::string(config_.updater.endpoint_path),
+      .manifest_url = vendor_url(config_.vendor_base_url, config_.updater.endpoint_path),
       .current_version = std::string(config_.version),
       .public_key = std::string(config_.updater.public_key),
       .platform = std::string(config_.updater.platform),

@@ -119,7 +119,8 @@ class VendorStub:
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
-                stub.requests.append(self.path)
+                # As sent: the server turns a leading "//" of `path` into "/".
+                stub.requests.append(self.requestline.split(" ")[1])
                 route = self.path.split("?")[0]
                 if route == "/front-api/check_update":
                     if stub.manifest is None:

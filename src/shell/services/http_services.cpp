@@ -6,6 +6,7 @@
 #include "shell/services/service_args.hpp"
 #include "shell/services/service_list.hpp"
 #include "shell/shell_app.hpp"
+#include "shell/vendor_url.hpp"
 
 namespace rw::shell {
 
@@ -63,9 +64,7 @@ void http_fetch(ServiceCall& call) {
 }
 
 void vendor_base_url(ServiceCall& call) {
-  std::string_view base = call.app.config().vendor_base_url;
-  while (base.ends_with('/')) base.remove_suffix(1);
-  call.responder->resolve(std::string(base));
+  call.responder->resolve(std::string(trimmed_base_url(call.app.config().vendor_base_url)));
 }
 
 }  // namespace rw::shell
