@@ -46,10 +46,11 @@ std::expected<std::unique_ptr<AppWindow>, std::string> AppWindow::create(
   set_window_icon(window->window_);
 
   window->content_ = webkit_user_content_manager_new();
-  webkit_user_content_manager_add_script(
-      window->content_,
+  WebKitUserScript* transport =
       webkit_user_script_new(transport_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(window->content_, transport);
+  webkit_user_script_unref(transport);
   window->view_ = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", window->content_,
       "is-controlled-by-automation", app.automation() ? TRUE : FALSE, nullptr));
