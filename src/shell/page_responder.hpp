@@ -10,12 +10,13 @@ namespace rw::shell {
 
 class ShellApp;
 
-// The answer routes of one page call. The first answer wins and is delivered on the main
-// thread; a responder dropped without an answer rejects the call, so the page never waits
-// forever.
+// The answer routes of one page call: call `call_id` of page `page` (the document's number in its
+// window). The first answer wins and is delivered on the main thread; a responder dropped
+// without an answer rejects the call, so the page never waits forever.
 class PageResponder final : public bridge::Responder {
  public:
-  PageResponder(std::weak_ptr<ShellApp> app, std::string window_label, uint64_t call_id);
+  PageResponder(std::weak_ptr<ShellApp> app, std::string window_label, uint64_t page,
+                uint64_t call_id);
   ~PageResponder() override;
 
   void resolve(bridge::Json value) override;
@@ -26,6 +27,7 @@ class PageResponder final : public bridge::Responder {
 
   std::weak_ptr<ShellApp> app_;
   std::string window_label_;
+  uint64_t page_;
   uint64_t call_id_;
   std::atomic<bool> answered_{false};
 };

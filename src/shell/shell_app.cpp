@@ -121,14 +121,14 @@ std::vector<std::string> ShellApp::window_labels() const {
   return labels;
 }
 
-void ShellApp::handle_page_message(std::string_view label, std::string_view text) {
+void ShellApp::handle_page_message(std::string_view label, uint64_t page, std::string_view text) {
   auto message = parse_page_message(text);
   if (!message) {
     RW_LOG_WARN("{}", message.error());
     return;
   }
   auto responder =
-      std::make_shared<PageResponder>(weak_from_this(), std::string(label), message->id);
+      std::make_shared<PageResponder>(weak_from_this(), std::string(label), page, message->id);
   if (message->command.starts_with(kServicePrefix)) {
     call_page_service(message->command,
                       ServiceCall{*this, std::string(label), std::move(message->args), responder});
@@ -138,9 +138,9 @@ void ShellApp::handle_page_message(std::string_view label, std::string_view text
                                    std::string(label), shared_from_this(), std::move(responder)});
 }
 
-void ShellApp::settle_call(std::string_view label, uint64_t id, bool ok,
+void ShellApp::settle_call(std::string_view label, uint64_t page, uint64_t id, bool ok,
                            std::string_view value_json) {
-  if (AppWindow* target = window(label)) target->run_script(answer_script(id, ok, value_json));
+  if (AppWindow* target = window(label)) target->answer_call(page, id, ok, value_json);
 }
 
 void ShellApp::deliver_to_all(std::string_view event, std::string_view payload_json) {

@@ -55,10 +55,12 @@ class ShellApp final : public bridge::Application,
   std::vector<std::string> window_labels() const;
   Updater& updater() { return *updater_; }
 
-  // A message posted by the page of window `label`.
-  void handle_page_message(std::string_view label, std::string_view text);
-  // Settles call `id` of window `label`, if that window still exists. Main thread only.
-  void settle_call(std::string_view label, uint64_t id, bool ok, std::string_view value_json);
+  // A message posted by page `page` of window `label`.
+  void handle_page_message(std::string_view label, uint64_t page, std::string_view text);
+  // Settles call `id` of page `page` of window `label`, if that window still shows that page.
+  // Main thread only.
+  void settle_call(std::string_view label, uint64_t page, uint64_t id, bool ok,
+                   std::string_view value_json);
   // Delivers an event (payload as JSON text) to every window. Main thread only.
   void deliver_to_all(std::string_view event, std::string_view payload_json);
   // Ends the event loop once the window is gone.
