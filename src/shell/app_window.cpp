@@ -5,6 +5,7 @@
 #include "log.hpp"
 #include "shell/embedded_page.hpp"
 #include "shell/ipc_script.hpp"
+#include "shell/resize_edge.hpp"
 #include "shell/shell_app.hpp"
 
 namespace rw::shell {
@@ -110,6 +111,7 @@ AppWindow::~AppWindow() {
     g_signal_handlers_disconnect_by_data(content_, this);
     g_object_unref(content_);
   }
+  g_clear_object(&resize_cursor_);
 }
 
 // Only the page's own origin may be shown (and the notice once the page is given up); other
@@ -152,12 +154,15 @@ void AppWindow::connect_signals() {
   };
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_ended), this);
 
+  // The view covers the whole window, so the border band for resizing lies on the view too.
   auto on_press = +[](GtkWidget*, GdkEventButton* event, AppWindow* self) -> gboolean {
-    self->last_press_ = {event->button, static_cast<gint>(event->x_root),
-                         static_cast<gint>(event->y_root), event->time};
-    return FALSE;
+    return self->on_button_press(*event);
   };
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_press), this);
+  auto on_motion = +[](GtkWidget*, GdkEventMotion* event, AppWindow* self) -> gboolean {
+    return self->on_pointer_motion(*event);
+  };
+  g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
 
   // GTK delivers the dragged data already while the pointer hovers; the paths are kept and
   // handed to the page only when the user drops.
@@ -227,6 +232,60 @@ void AppWindow::on_web_process_ended(WebKitWebProcessTerminationReason reason) {
                termination_reason(reason));
   page_state_ = PageState::kGivenUp;
   webkit_web_view_load_html(view_, kStoppedNotice, kNoticeUri);
+}
+
+gboolean AppWindow::on_button_press(const GdkEventButton& event) {
+  if (event.type == GDK_BUTTON_PRESS && event.button == GDK_BUTTON_PRIMARY) {
+    if (const auto edge = resize_edge_at(event.x_root, event.y_root)) {
+      gtk_window_begin_resize_drag(window_, *edge, static_cast<gint>(event.button),
+                                   static_cast<gint>(event.x_root), static_cast<gint>(event.y_root),
+                                   event.time);
+      return TRUE;
+    }
+  }
+  last_press_ = {event.button, static_cast<gint>(event.x_root), static_cast<gint>(event.y_root),
+                 event.time};
+  return FALSE;
+}
+
+gboolean AppWindow::on_pointer_motion(const GdkEventMotion& event) {
+  // With a button held the pointer stays the page's (a selection or a drag in the page).
+  constexpr guint kButtons =
+      GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK | GDK_BUTTON4_MASK | GDK_BUTTON5_MASK;
+  const auto edge =
+      (event.state & kButtons) != 0 ? std::nullopt : resize_edge_at(event.x_root, event.y_root);
+  show_resize_cursor(edge);
+  // Inside the band the page does not see the pointer, so it does not put its own cursor back.
+  return edge ? TRUE : FALSE;
+}
+
+std::optional<GdkWindowEdge> AppWindow::resize_edge_at(double x_root, double y_root) const {
+  GdkWindow* toplevel = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (toplevel == nullptr || !gtk_window_get_resizable(window_)) return std::nullopt;
+  constexpr auto kFixedSize = GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN;
+  if ((gdk_window_get_state(toplevel) & kFixedSize) != 0) return std::nullopt;
+  gint left = 0;
+  gint top = 0;
+  gdk_window_get_origin(toplevel, &left, &top);
+  return resize_edge(x_root - left, y_root - top, gdk_window_get_width(toplevel),
+                     gdk_window_get_height(toplevel));
+}
+
+void AppWindow::show_resize_cursor(std::optional<GdkWindowEdge> edge) {
+  GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(view_));
+  if (target == nullptr || (!edge && !cursor_edge_)) return;
+  if (edge != cursor_edge_) {
+    g_clear_object(&resize_cursor_);
+    if (edge) {
+      resize_cursor_ =
+          gdk_cursor_new_from_name(gdk_window_get_display(target), resize_cursor_name(*edge));
+    }
+    cursor_edge_ = edge;
+  } else if (gdk_window_get_cursor(target) == resize_cursor_) {
+    return;
+  }
+  // Leaving the band sets the default; the page sets its own cursor again as the pointer moves.
+  gdk_window_set_cursor(target, resize_cursor_);
 }
 
 void AppWindow::on_script_message(WebKitJavascriptResult* result) {

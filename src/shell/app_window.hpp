@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,11 @@ class AppWindow {
   void on_load_changed(WebKitLoadEvent event);
   void on_script_message(WebKitJavascriptResult* result);
   void on_web_process_ended(WebKitWebProcessTerminationReason reason);
+  gboolean on_button_press(const GdkEventButton& event);
+  gboolean on_pointer_motion(const GdkEventMotion& event);
+  // The border band under the pointer at (x_root, y_root) while the window can be resized.
+  std::optional<GdkWindowEdge> resize_edge_at(double x_root, double y_root) const;
+  void show_resize_cursor(std::optional<GdkWindowEdge> edge);
 
   ShellApp& app_;
   std::string label_;
@@ -79,6 +85,8 @@ class AppWindow {
   bool intercept_close_ = false;
   ReloadLimit reloads_{3, std::chrono::minutes(1)};
   std::vector<std::string> dragged_paths_;
+  std::optional<GdkWindowEdge> cursor_edge_;
+  GdkCursor* resize_cursor_ = nullptr;
   struct Press {
     guint button = 0;
     gint root_x = 0;

@@ -326,12 +326,17 @@ class App:
     def window_id(self):
         return find_window(self.display)
 
-    def window_geometry(self):
-        """(width, height) of the window as X sees it."""
+    def window_frame(self):
+        """(x, y, width, height) of the window on the screen as X sees it."""
         out = subprocess.run(["xwininfo", "-id", self.window_id()], env=self.display.env,
                              capture_output=True, text=True).stdout
         values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
-        return int(values["Width"]), int(values["Height"])
+        return tuple(int(values[key]) for key in
+                     ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def window_geometry(self):
+        """(width, height) of the window as X sees it."""
+        return self.window_frame()[2:]
 
     def program_pid(self):
         if self.attach:
@@ -371,6 +376,18 @@ def find_window(display):
 def request_close(display, window_id):
     """Asks the window manager to close the window, as a taskbar does."""
     subprocess.run([X_HELPER, "close", window_id], env=display.env, check=True)
+
+
+def drag_pointer(display, start, end):
+    """Presses the primary button at the screen point `start`, moves to `end` and releases."""
+    subprocess.run([X_HELPER, "drag", *map(str, start), *map(str, end)], env=display.env,
+                   check=True, timeout=60)
+
+
+def cursor_at(display, point):
+    """Moves the pointer to the screen point and gives the name of the pointer shape there."""
+    return subprocess.run([X_HELPER, "cursor", *map(str, point)], env=display.env, check=True,
+                          capture_output=True, text=True, timeout=60).stdout.strip()
 
 
 def drop_files(display, x, y, paths):
