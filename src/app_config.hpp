@@ -21,7 +21,7 @@ struct WindowConfig {
 
 struct UpdaterConfig {
   bool active;
-  std::string_view endpoint_path;  // appended to the vendor base URL
+  std::string_view endpoint_path;  // joined to the vendor base URL
   std::string_view public_key;     // base64 of the minisign public-key file
   std::string_view platform;       // the manifest's platform key for this build
 };
@@ -29,7 +29,7 @@ struct UpdaterConfig {
 struct AppConfig {
   std::string_view product_name;
   std::string_view version;
-  std::string_view identifier;
+  std::string_view identifier;  // names the work directory under the application-data folder
   WindowConfig main_window;
   // The page's HTTP requests through the shell stay under this URL; page file-system access
   // covers every path and asset URLs the work directory only.

@@ -27,8 +27,8 @@ std::expected<void, std::string> clear_update_marker(SetupShell& shell) {
 
 }  // namespace
 
-std::expected<void, std::string> setup_app(SetupShell* shell) {
-  auto work_dir = platform::work_dir();
+std::expected<void, std::string> setup_app(SetupShell& shell) {
+  auto work_dir = platform::work_dir(shell.identifier());
   if (!work_dir) return std::unexpected(work_dir.error());
   if (!platform::is_valid_utf8(*work_dir)) {
     return std::unexpected("the work directory path is not valid UTF-8: " + *work_dir);
@@ -39,9 +39,7 @@ std::expected<void, std::string> setup_app(SetupShell* shell) {
   if (auto started = log::init_log(*work_dir); !started) return started;
   RW_LOG_INFO("work_dir: {}", *work_dir);
 
-  if (shell != nullptr) {
-    if (auto cleared = clear_update_marker(*shell); !cleared) return cleared;
-  }
+  if (auto cleared = clear_update_marker(shell); !cleared) return cleared;
   RW_LOG_INFO("remove hasCheckedUpdate");
 
   for (const char* folder : kWorkFolders) {

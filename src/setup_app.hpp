@@ -6,11 +6,12 @@
 
 namespace rw {
 
-// What the setup hook needs of the desktop shell: the window labelled "main" and a script run
-// in its page.
+// What the setup hook needs of the application being built: its identifier (which names the work
+// directory), the window labelled "main" and a script run in its page.
 class SetupShell {
  public:
   virtual ~SetupShell() = default;
+  virtual std::string_view identifier() const = 0;
   virtual bool has_window(std::string_view label) = 0;
   // Hands the script to the window's web view without waiting for it to run.
   virtual std::expected<void, std::string> run_script(std::string_view label,
@@ -18,7 +19,7 @@ class SetupShell {
 };
 
 // Fixes the work directory, sets APP_WORK_DIR, starts logging, clears the page's update-check
-// marker and creates the work folders. `shell` is null when no window exists (headless start).
-std::expected<void, std::string> setup_app(SetupShell* shell);
+// marker and creates the work folders.
+std::expected<void, std::string> setup_app(SetupShell& shell);
 
 }  // namespace rw

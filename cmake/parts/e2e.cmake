@@ -2,7 +2,7 @@
 # WebKitWebDriver. They need a build that accepts --automation.
 if(RW_TESTS AND RW_AUTOMATION)
   find_package(Python3 3.10 REQUIRED COMPONENTS Interpreter)
-  pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
+  pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst xfixes x11)
   add_executable(e2e_x_helper ${CMAKE_SOURCE_DIR}/tests/e2e/x_helper.c)
   set_target_properties(e2e_x_helper PROPERTIES C_STANDARD 11)
   target_link_libraries(e2e_x_helper PRIVATE PkgConfig::GTK PkgConfig::XTST)

@@ -24,10 +24,10 @@ std::expected<std::string, std::string> app_data_dir() {
   return path_join(path_join(home, ".local"), "share");
 }
 
-std::expected<std::string, std::string> work_dir() {
+std::expected<std::string, std::string> work_dir(std::string_view identifier) {
   auto base = app_data_dir();
   if (!base) return base;
-  return path_join(*base, kAppIdentifier);
+  return path_join(*base, identifier);
 }
 
 std::string path_join(std::string_view base, std::string_view name) {

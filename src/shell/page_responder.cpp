@@ -13,9 +13,12 @@ std::string to_json_text(const bridge::Json& value) {
 
 }  // namespace
 
-PageResponder::PageResponder(std::weak_ptr<ShellApp> app, std::string window_label,
+PageResponder::PageResponder(std::weak_ptr<ShellApp> app, std::string window_label, uint64_t page,
                              uint64_t call_id)
-    : app_(std::move(app)), window_label_(std::move(window_label)), call_id_(call_id) {}
+    : app_(std::move(app)),
+      window_label_(std::move(window_label)),
+      page_(page),
+      call_id_(call_id) {}
 
 void PageResponder::resolve(bridge::Json value) {
   settle(true, to_json_text(value));
@@ -26,10 +29,10 @@ void PageResponder::reject(std::string error) {
 }
 
 void PageResponder::settle(bool ok, std::string value_json) {
-  run_on_main_thread(
-      [app = app_, label = window_label_, id = call_id_, ok, value = std::move(value_json)] {
-        if (auto shell = app.lock()) shell->settle_call(label, id, ok, value);
-      });
+  run_on_main_thread([app = app_, label = window_label_, page = page_, id = call_id_, ok,
+                      value = std::move(value_json)] {
+    if (auto shell = app.lock()) shell->settle_call(label, page, id, ok, value);
+  });
 }
 
 }  // namespace rw::shell

@@ -5,6 +5,7 @@
 #include "assets/asset_server.hpp"
 #include "bridge/page_message.hpp"
 #include "log/log.hpp"
+#include "net/vendor_url.hpp"
 #include "platform/app_paths.hpp"
 #include "platform/this_process.hpp"
 #include "shell/app_window.hpp"
@@ -46,11 +47,10 @@ std::expected<void, std::string> ShellApp::build(SetupHook setup) {
   });
 
   if (auto created = create_window(config_.main_window); !created) return created;
-  if (auto ready = setup(this); !ready) return ready;
+  if (auto ready = setup(*this); !ready) return ready;
 
   updater_ = std::make_unique<updater::Updater>(updater::UpdaterSettings{
-      .manifest_url =
-          std::string(config_.vendor_base_url) + std::string(config_.updater.endpoint_path),
+      .manifest_url = net::vendor_url(config_.vendor_base_url, config_.updater.endpoint_path),
       .current_version = std::string(config_.version),
       .public_key = std::string(config_.updater.public_key),
       .platform = std::string(config_.updater.platform),
@@ -76,7 +76,7 @@ void ShellApp::run() {
 }
 
 std::expected<std::string, std::string> ShellApp::work_dir() const {
-  return platform::work_dir();
+  return platform::work_dir(config_.identifier);
 }
 
 void ShellApp::emit_to_all(std::string_view event, const bridge::Json& payload) {
@@ -110,7 +110,7 @@ std::vector<std::string> ShellApp::window_labels() const {
   return labels;
 }
 
-void ShellApp::handle_page_message(std::string_view label, std::string_view text) {
+void ShellApp::handle_page_message(std::string_view label, uint64_t page, std::string_view text) {
   auto message = bridge::parse_page_message(text);
   if (!message) {
     RW_LOG_WARN("{}", message.error());
@@ -119,14 +119,14 @@ void ShellApp::handle_page_message(std::string_view label, std::string_view text
   const bool service = message->command.starts_with(bridge::kServicePrefix);
   bridge::CommandMessage call{
       std::move(message->command), std::move(message->args), std::string(label), shared_from_this(),
-      std::make_shared<PageResponder>(weak_from_this(), std::string(label), message->id)};
+      std::make_shared<PageResponder>(weak_from_this(), std::string(label), page, message->id)};
   if (service) return call_page_service(std::move(call), shared_from_this());
   commands_(std::move(call));
 }
 
-void ShellApp::settle_call(std::string_view label, uint64_t id, bool ok,
+void ShellApp::settle_call(std::string_view label, uint64_t page, uint64_t id, bool ok,
                            std::string_view value_json) {
-  if (AppWindow* target = window(label)) target->run_script(answer_script(id, ok, value_json));
+  if (AppWindow* target = window(label)) target->answer_call(page, id, ok, value_json);
 }
 
 void ShellApp::deliver_to_all(std::string_view event, std::string_view payload_json) {

@@ -28,7 +28,7 @@ namespace rw::shell {
 class AppWindow;
 
 using CommandHandler = void (*)(bridge::CommandMessage);
-using SetupHook = std::expected<void, std::string> (*)(SetupShell*);
+using SetupHook = std::expected<void, std::string> (*)(SetupShell&);
 
 class ShellApp final : public bridge::Application,
                        public SetupShell,
@@ -49,6 +49,7 @@ class ShellApp final : public bridge::Application,
   void emit_to_all(std::string_view event, const bridge::Json& payload) override;
 
   // SetupShell
+  std::string_view identifier() const override { return config_.identifier; }
   bool has_window(std::string_view label) override;
   std::expected<void, std::string> run_script(std::string_view label,
                                               std::string_view script) override;
@@ -59,10 +60,12 @@ class ShellApp final : public bridge::Application,
   std::vector<std::string> window_labels() const;
   updater::Updater& updater() { return *updater_; }
 
-  // A message posted by the page of window `label`.
-  void handle_page_message(std::string_view label, std::string_view text);
-  // Settles call `id` of window `label`, if that window still exists. Main thread only.
-  void settle_call(std::string_view label, uint64_t id, bool ok, std::string_view value_json);
+  // A message posted by page `page` of window `label`.
+  void handle_page_message(std::string_view label, uint64_t page, std::string_view text);
+  // Settles call `id` of page `page` of window `label`, if that window still shows that page.
+  // Main thread only.
+  void settle_call(std::string_view label, uint64_t page, uint64_t id, bool ok,
+                   std::string_view value_json);
   // Delivers an event (payload as JSON text) to every window. Main thread only.
   void deliver_to_all(std::string_view event, std::string_view payload_json);
   // Ends the event loop once the window is gone.

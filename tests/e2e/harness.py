@@ -65,6 +65,27 @@ def is_zombie(pid):
         return True
 
 
+def is_web_process(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+            program = cmdline.read().split(b"\0")[0]
+    except OSError:
+        return False
+    return os.path.basename(program) == b"WebKitWebProcess" and not is_zombie(pid)
+
+
+def kill_web_processes(program):
+    """SIGKILLs the live web processes of the program; gives their pids."""
+    killed = [pid for pid in child_pids(program) if is_web_process(pid)]
+    for pid in killed:
+        os.kill(pid, signal.SIGKILL)
+    return killed
+
+
+def has_ended(pid):
+    return not os.path.exists(f"/proc/{pid}/stat") or is_zombie(pid)
+
+
 def stop(process, timeout=5.0):
     if process is None or process.poll() is not None:
         return
@@ -109,17 +130,21 @@ class Display:
 
 class VendorStub:
     """Stands in for the vendor's service on 127.0.0.1: the update manifest (up to date unless
-    `manifest` is set), an empty library index, and files under /packages/."""
+    `manifest` is set), an empty library index, files under /packages/, and /held/NAME, which
+    answers NAME once `release(NAME)` is called."""
 
     def __init__(self):
         self.manifest = None
         self.packages = {}
         self.requests = []
+        self.holds = {}
+        self.holds_lock = threading.Lock()
         stub = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
-                stub.requests.append(self.path)
+                # As sent: the server turns a leading "//" of `path` into "/".
+                stub.requests.append(self.requestline.split(" ")[1])
                 route = self.path.split("?")[0]
                 if route == "/front-api/check_update":
                     if stub.manifest is None:
@@ -127,6 +152,10 @@ class VendorStub:
                     return self.answer(200, json.dumps(stub.manifest).encode())
                 if route == "/front-api/check_libs":
                     return self.answer(200, b'{"code": 20000, "data": {"libs": []}}')
+                if route.startswith("/held/"):
+                    name = route[6:]
+                    stub.hold(name).wait(60)
+                    return self.answer(200, name.encode(), "text/plain")
                 if route.startswith("/packages/") and route[10:] in stub.packages:
                     with open(stub.packages[route[10:]], "rb") as package:
                         return self.answer(200, package.read(), "application/octet-stream")
@@ -146,7 +175,17 @@ class VendorStub:
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}"
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
+    def hold(self, name):
+        with self.holds_lock:
+            return self.holds.setdefault(name, threading.Event())
+
+    def release(self, name):
+        self.hold(name).set()
+
     def close(self):
+        with self.holds_lock:
+            for event in self.holds.values():
+                event.set()
         self.server.shutdown()
         self.server.server_close()
 
@@ -156,11 +195,17 @@ class WebDriverError(RuntimeError):
 
 
 class App:
-    """One start of the program with its own application-data folder, driven by WebDriver."""
+    """One start of the program with its own application-data folder, driven by WebDriver.
+
+    WebDriver ends its session when the page's web process dies. With `attach` the test starts
+    the program itself and WebKitWebDriver attaches to it, so that `open_session` can drive the
+    same program again afterwards."""
 
     def __init__(self, display, data_home=None, executable=EXECUTABLE, extra_env=None,
-                 vendor=None):
+                 vendor=None, attach=False):
         self.display = display
+        self.attach = attach
+        self.program = None
         self.owns_vendor = vendor is None
         self.vendor = vendor or VendorStub()
         self.owns_home = data_home is None
@@ -186,17 +231,43 @@ class App:
         port = free_port()
         env = dict(self.display.env, XDG_DATA_HOME=self.data_home, **self.extra_env)
         self.log = open(os.path.join(self.data_home, "webdriver.log"), "ab")
-        self.driver = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], env=env,
-                                       stdout=self.log, stderr=self.log)
+        arguments = ["--automation", f"--vendor-base-url={self.vendor.url}"]
+        driver = ["WebKitWebDriver", f"--port={port}"]
+        if self.attach:
+            target = f"127.0.0.1:{free_port()}"
+            self.program = subprocess.Popen([self.executable, *arguments],
+                                            env=dict(env, WEBKIT_INSPECTOR_SERVER=target),
+                                            stdout=self.log, stderr=self.log)
+            driver.append(f"--target={target}")
+        self.driver = subprocess.Popen(driver, env=env, stdout=self.log, stderr=self.log)
         self.base = f"http://127.0.0.1:{port}"
         wait_until(self._driver_ready, what="WebKitWebDriver")
-        capabilities = {"capabilities": {"alwaysMatch": {
+        self.capabilities = {"capabilities": {"alwaysMatch": {
             "browserName": "reelwright",
-            "webkitgtk:browserOptions": {"binary": self.executable, "args": ["--automation", f"--vendor-base-url={self.vendor.url}"]},
+            "webkitgtk:browserOptions": {"binary": self.executable, "args": arguments},
         }}}
-        self.session = self._request("POST", "/session", capabilities)["sessionId"]
+        if self.attach:
+            wait_until(self.open_session, timeout=90, what="a session with the program")
+        else:
+            self.open_session()
         wait_until(lambda: self.execute("return document.readyState") == "complete",
                    timeout=90, what="the page")
+
+    def open_session(self):
+        """Starts a WebDriver session; attached, it gives False while the program refuses one."""
+        try:
+            if self.session:
+                # WebKitWebDriver lets go of a session with a dead page only when it is used.
+                try:
+                    self.command("GET", "/url")
+                except WebDriverError:
+                    pass
+            self.session = self._request("POST", "/session", self.capabilities)["sessionId"]
+        except (WebDriverError, OSError):
+            if not self.attach:
+                raise
+            return False
+        return True
 
     def quit(self):
         if self.session:
@@ -207,6 +278,8 @@ class App:
             self.session = None
         stop(self.driver)
         self.driver = None
+        stop(self.program)
+        self.program = None
         if getattr(self, "log", None):
             self.log.close()
 
@@ -253,12 +326,30 @@ class App:
     def window_id(self):
         return find_window(self.display)
 
-    def window_geometry(self):
-        """(width, height) of the window as X sees it."""
+    def window_frame(self):
+        """(x, y, width, height) of the window on the screen as X sees it."""
         out = subprocess.run(["xwininfo", "-id", self.window_id()], env=self.display.env,
                              capture_output=True, text=True).stdout
         values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
-        return int(values["Width"]), int(values["Height"])
+        return tuple(int(values[key]) for key in
+                     ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def window_geometry(self):
+        """(width, height) of the window as X sees it."""
+        return self.window_frame()[2:]
+
+    def program_pid(self):
+        if self.attach:
+            return self.program.pid
+        (program,) = child_pids(self.driver.pid)
+        return program
+
+    def log_text(self):
+        """This start's log file."""
+        folder = os.path.join(self.work_dir, "logs")
+        (name,) = os.listdir(folder)
+        with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as log:
+            return log.read()
 
     def window_state(self):
         return subprocess.run(["xprop", "-id", self.window_id(), "_NET_WM_STATE"],
@@ -285,6 +376,18 @@ def find_window(display):
 def request_close(display, window_id):
     """Asks the window manager to close the window, as a taskbar does."""
     subprocess.run([X_HELPER, "close", window_id], env=display.env, check=True)
+
+
+def drag_pointer(display, start, end):
+    """Presses the primary button at the screen point `start`, moves to `end` and releases."""
+    subprocess.run([X_HELPER, "drag", *map(str, start), *map(str, end)], env=display.env,
+                   check=True, timeout=60)
+
+
+def cursor_at(display, point):
+    """Moves the pointer to the screen point and gives the name of the pointer shape there."""
+    return subprocess.run([X_HELPER, "cursor", *map(str, point)], env=display.env, check=True,
+                          capture_output=True, text=True, timeout=60).stdout.strip()
 
 
 def drop_files(display, x, y, paths):

@@ -100,6 +100,15 @@ class UpdaterTest(harness.DisplayTestCase):
             self.assertEqual(app.invoke("shell:updater_install"),
                              {"ok": False, "error": "no update to install: check for one first"})
 
+    def test_base_url_with_a_trailing_slash_gives_the_same_addresses(self):
+        base = self.vendor.url
+        self.vendor.url = base + "/"
+        with self.start() as app:
+            self.assertEqual(app.invoke("shell:vendor_base_url"), {"ok": True, "value": base})
+            self.assertEqual(app.invoke("shell:updater_check"), {"ok": True, "value": None})
+        self.assertIn("/front-api/check_update?app=reelwright", self.vendor.requests)
+        self.assertEqual([path for path in self.vendor.requests if path.startswith("//")], [])
+
 
 if __name__ == "__main__":
     unittest.main()

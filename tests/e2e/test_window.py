@@ -22,6 +22,52 @@ class WindowTest(harness.AppTestCase):
         app.invoke("shell:window_toggle_maximize")
         harness.wait_until(lambda: app.window_geometry() == harness.SCREEN, what="maximized")
 
+    def test_02_border_of_the_restored_window_resizes_it_and_the_page_keeps_other_presses(self):
+        app = self.app
+        app.execute("window.__presses = [];"
+                    "for (const type of ['mousedown', 'mouseup', 'click']) {"
+                    "  addEventListener(type, (event) => {"
+                    "    if (type === 'mousedown') {"
+                    "      window.__presses.push([event.clientX, event.clientY]);"
+                    "    }"
+                    "    event.stopPropagation(); event.preventDefault();"
+                    "  }, true);"
+                    "}")
+        app.invoke("shell:window_toggle_maximize")
+        harness.wait_until(lambda: app.window_geometry() == (1024, 768), what="restored size")
+        x, y, width, height = app.window_frame()
+        right_edge = (x + width - 2, y + height // 2)
+        middle = (x + 300, y + 200)
+        # The band shows the resize shape; elsewhere the page's own shapes stay.
+        app.execute("const style = document.createElement('style'); style.id = 'e2e-cursor';"
+                    "style.textContent = '* { cursor: crosshair !important; }';"
+                    "document.head.append(style);")
+        for point, shape in ((middle, "crosshair"), (right_edge, "e-resize"),
+                             (middle, "crosshair")):
+            harness.wait_until(lambda: harness.cursor_at(self.display, point) == shape,
+                               timeout=10, what=f"the {shape} pointer at {point}")
+        app.execute("document.getElementById('e2e-cursor').remove();")
+
+        harness.drag_pointer(self.display, right_edge, (right_edge[0] + 200, right_edge[1]))
+        harness.wait_until(lambda: abs(app.window_geometry()[0] - 1224) <= 3, timeout=10,
+                           what="the window 200 px wider")
+        self.assertEqual(app.window_frame()[:2], (x, y))
+        self.assertLessEqual(abs(app.window_geometry()[1] - 768), 3)
+
+        harness.drag_pointer(self.display, middle, middle)
+        harness.wait_until(lambda: len(app.execute("return window.__presses")) >= 1,
+                           what="the press in the page")
+        self.assertEqual(app.execute("return window.__presses"), [[300, 200]])
+
+        app.invoke("shell:window_toggle_maximize")
+        harness.wait_until(lambda: app.window_geometry() == harness.SCREEN, what="maximized")
+        # Maximised, the border band is the page's.
+        screen_edge = (harness.SCREEN[0] - 2, 500)
+        harness.drag_pointer(self.display, screen_edge, screen_edge)
+        harness.wait_until(lambda: len(app.execute("return window.__presses")) >= 2,
+                           what="the press at the maximised border")
+        self.assertEqual(app.execute("return window.__presses")[1], list(screen_edge))
+
     def test_page_comes_from_the_embedded_table(self):
         app = self.app
         self.assertEqual(app.execute("return location.href"), "reelwright://localhost/index.html")
@@ -79,8 +125,7 @@ class WindowTest(harness.AppTestCase):
         program = harness.child_pids(app.driver.pid)
         self.assertEqual(len(program), 1)
         app.execute("setTimeout(() => window.__rwIpc.invoke('shell:window_close'), 200)")
-        harness.wait_until(lambda: not os.path.exists(f"/proc/{program[0]}/stat") or
-                           harness.is_zombie(program[0]), what="the program to end")
+        harness.wait_until(lambda: harness.has_ended(program[0]), what="the program to end")
 
 
 if __name__ == "__main__":

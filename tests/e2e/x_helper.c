@@ -2,14 +2,20 @@
  *   x_helper close <window id>          asks the window manager to close the window
  *   x_helper drop <x> <y> <file>...     drags the files from a window of its own and drops them
  *                                       at the screen point (x, y)
+ *   x_helper drag <x1> <y1> <x2> <y2>   presses the primary button at (x1, y1), moves to (x2, y2)
+ *                                       and releases it there
+ *   x_helper cursor <x> <y>             moves the pointer to (x, y) and prints the name of the
+ *                                       pointer shape shown there ("" for an unnamed one)
  * The pointer is moved with XTest, so the drag goes through the real XDND protocol. */
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 static int close_window(Window window) {
   Display* display = XOpenDisplay(NULL);
@@ -28,6 +34,44 @@ static int close_window(Window window) {
   return 0;
 }
 
+/* Pauses let the program and the window manager take each step before the next one. */
+static int drag_pointer(int x1, int y1, int x2, int y2) {
+  Display* display = XOpenDisplay(NULL);
+  if (!display) return 2;
+  const int steps = 20;
+  XTestFakeMotionEvent(display, -1, x1, y1, CurrentTime);
+  XSync(display, False);
+  usleep(200 * 1000);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XSync(display, False);
+  usleep(300 * 1000);
+  for (int step = 1; step <= steps; ++step) {
+    XTestFakeMotionEvent(display, -1, x1 + (x2 - x1) * step / steps, y1 + (y2 - y1) * step / steps,
+                         CurrentTime);
+    XSync(display, False);
+    usleep(20 * 1000);
+  }
+  usleep(200 * 1000);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return 0;
+}
+
+static int show_cursor(int x, int y) {
+  Display* display = XOpenDisplay(NULL);
+  if (!display) return 2;
+  XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+  XSync(display, False);
+  usleep(200 * 1000);
+  XFixesCursorImage* image = XFixesGetCursorImage(display);
+  if (!image) return 1;
+  printf("%s\n", image->name ? image->name : "");
+  XFree(image);
+  XCloseDisplay(display);
+  return 0;
+}
+
 typedef struct {
   GtkWidget* source;
   gchar** uris;
@@ -36,7 +80,9 @@ typedef struct {
   int result;
 } Drag;
 
-static Display* x_display(void) { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+static Display* x_display(void) {
+  return GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+}
 
 static void fake_motion(int x, int y) {
   XTestFakeMotionEvent(x_display(), -1, x, y, CurrentTime);
@@ -83,7 +129,6 @@ static gboolean on_mapped(GtkWidget* widget, GdkEvent* event, Drag* drag) {
   return FALSE;
 }
 
-
 static int drop_files(int argc, char** argv) {
   Drag drag = {0};
   drag.result = 1;
@@ -112,10 +157,18 @@ int main(int argc, char** argv) {
   if (argc == 3 && g_strcmp0(argv[1], "close") == 0) {
     return close_window((Window)strtoul(argv[2], NULL, 0));
   }
+  if (argc == 4 && g_strcmp0(argv[1], "cursor") == 0) {
+    return show_cursor(atoi(argv[2]), atoi(argv[3]));
+  }
+  if (argc == 6 && g_strcmp0(argv[1], "drag") == 0) {
+    return drag_pointer(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]));
+  }
   if (argc >= 5 && g_strcmp0(argv[1], "drop") == 0) {
     gtk_init(&argc, &argv);
     return drop_files(argc, argv);
   }
-  fprintf(stderr, "usage: x_helper close <window id> | x_helper drop <x> <y> <file>...\n");
+  fprintf(stderr,
+          "usage: x_helper close <window id> | x_helper drop <x> <y> <file>... |"
+          " x_helper drag <x1> <y1> <x2> <y2> | x_helper cursor <x> <y>\n");
   return 2;
 }

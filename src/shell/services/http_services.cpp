@@ -2,6 +2,7 @@
 
 #include "bridge/command_args.hpp"
 #include "net/http_client.hpp"
+#include "net/vendor_url.hpp"
 #include "shell/services/service_list.hpp"
 #include "shell/shell_app.hpp"
 
@@ -56,9 +57,7 @@ void http_fetch(const ServiceCall& call) {
 }
 
 void vendor_base_url(const ServiceCall& call) {
-  std::string_view base = call.app.config().vendor_base_url;
-  while (base.ends_with('/')) base.remove_suffix(1);
-  call.answer->resolve(std::string(base));
+  call.answer->resolve(std::string(net::trimmed_base_url(call.app.config().vendor_base_url)));
 }
 
 }  // namespace rw::shell

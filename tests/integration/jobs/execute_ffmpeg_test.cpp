@@ -18,12 +18,10 @@ using rw::jobs::execute_ffmpeg_args;
 using rw::jobs::kill_process;
 using Records = std::vector<std::string>;
 
-const rw::jobs::WorkDirSource kWorkDir = [] { return rw::platform::work_dir(); };
-
 class ExecuteFfmpeg : public JobsTest {};
 
 TEST_F(ExecuteFfmpeg, WorkDirectoryRuleFindsTheTestFolder) {
-  EXPECT_EQ(rw::platform::work_dir(), test_work_dir().string());
+  EXPECT_EQ(kWorkDir(), test_work_dir().string());
 }
 
 TEST_F(ExecuteFfmpeg, MissingFfmpegIsAnErrorAndStartsNothing) {

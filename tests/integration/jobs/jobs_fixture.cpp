@@ -46,7 +46,7 @@ std::string log_text() {
 }  // namespace
 
 fs::path test_work_dir() {
-  return data_home() / "com.corvantis.reel-wright";
+  return data_home() / kTestIdentifier;
 }
 
 void JobsTest::SetUp() {

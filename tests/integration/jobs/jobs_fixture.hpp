@@ -4,10 +4,20 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "jobs/job_commands.hpp"
+#include "platform/app_paths.hpp"
+
+inline constexpr std::string_view kTestIdentifier = "com.corvantis.reel-wright";
 
 // The work directory under this run's temporary XDG_DATA_HOME; the log is started in it once.
 std::filesystem::path test_work_dir();
+// What the shell hands the job commands: the work directory derived again from the system.
+inline const rw::jobs::WorkDirSource kWorkDir = [] {
+  return rw::platform::work_dir(kTestIdentifier);
+};
 inline std::filesystem::path test_ffmpeg_path() {
   return test_work_dir() / "ffmpeg" / "bin" / "ffmpeg";
 }

@@ -50,7 +50,7 @@ class OptionRuns : public JobsTest {
                     {"isPreview", false},
                     {"outputPath", output},
                     {"options", options}};
-    auto result = rw::jobs::execute_ffmpeg(request, [] { return rw::platform::work_dir(); });
+    auto result = rw::jobs::execute_ffmpeg(request, kWorkDir);
     EXPECT_TRUE(result) << result.error();
     if (result) {
       EXPECT_EQ(result->code, 0) << result->stderr_text;

@@ -9,8 +9,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Records = std::vector<std::string>;
 
-const rw::jobs::WorkDirSource kWorkDir = [] { return rw::platform::work_dir(); };
-
 Json request_with_streams(const Json& streams) {
   return {{"video",
            {{"path", "/in/clip.mp4"}, {"streams", streams}, {"format", {{"duration", "2.0"}}}}},

@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "log/init_log.hpp"
 #include "log/log.hpp"
@@ -46,12 +47,38 @@ class Startup : public ::testing::Test {
   fs::path work_dir_;
 };
 
-TEST_F(Startup, ChildProcessSeesAppWorkDir) {
+// The application being built: its identifier and a window "main" that takes scripts.
+class FakeShell : public rw::SetupShell {
+ public:
+  explicit FakeShell(std::string identifier) : identifier_(std::move(identifier)) {}
+  std::string_view identifier() const override { return identifier_; }
+  bool has_window(std::string_view label) override { return label == "main"; }
+  std::expected<void, std::string> run_script(std::string_view label,
+                                              std::string_view script) override {
+    scripts.push_back(std::string(label) + ": " + std::string(script));
+    return {};
+  }
+
+  std::vector<std::string> scripts;
+
+ private:
+  std::string identifier_;
+};
+
+TEST_F(Startup, WorkDirIsNamedAfterTheApplicationAndChildProcessesSeeIt) {
   ::setenv("XDG_DATA_HOME", data_home_.c_str(), 1);
-  ASSERT_TRUE(rw::setup_app(nullptr).has_value());
+  FakeShell shell("org.example.other-app");
+  const auto ready = rw::setup_app(shell);
+  ASSERT_TRUE(ready.has_value()) << ready.error();
+  const fs::path work = data_home_ / "org.example.other-app";
+  EXPECT_TRUE(fs::is_directory(work / "SrcVideos"));
+  EXPECT_FALSE(fs::exists(work_dir_));
+  EXPECT_EQ(shell.scripts,
+            std::vector<std::string>{"main: localStorage.removeItem('hasCheckedUpdate');"});
+
   const fs::path out = data_home_ / "env.txt";
   ASSERT_EQ(std::system(("printenv APP_WORK_DIR >'" + out.string() + "'").c_str()), 0);
-  EXPECT_EQ(read_all(out), work_dir_.string() + "\n");
+  EXPECT_EQ(read_all(out), work.string() + "\n");
 }
 
 }  // namespace
