@@ -8,14 +8,15 @@
 namespace rw::platform {
 
 // The one way the host runs work off the main thread. Every task blocks a thread for its whole
-// run (it waits for FFmpeg, ffprobe, a download or a media player's connection), so a small
-// fixed pool would make work wait behind one another: instead a thread is started per task, up
-// to a limit at once; only beyond it (far more than the page ever has in flight) do tasks queue,
-// first come first served. Work that lasts as long as a connection runs in a runtime of its own,
-// so that it can never hold up the command tasks.
+// run (it waits for FFmpeg, ffprobe, a download, the vendor's service or a media player's
+// connection), so a small fixed pool would make work wait behind one another: instead a thread
+// is started per task, up to a limit at once; only beyond it do tasks queue, first come first
+// served. The limit is far above what the page has in flight (a reloaded page may still hold a
+// hundred calls of the page before it). Work that lasts as long as a connection runs in a runtime
+// of its own, so that it can never hold up the command tasks.
 class TaskRuntime {
  public:
-  static constexpr std::size_t kMaxThreads = 64;
+  static constexpr std::size_t kMaxThreads = 256;
 
   explicit TaskRuntime(std::size_t max_threads = kMaxThreads) : max_threads_(max_threads) {}
 
