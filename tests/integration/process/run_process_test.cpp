@@ -54,6 +54,24 @@ TEST(RunProcess, ExitCodesAndSignals) {
   }
 }
 
+// Whatever this process ignores or blocks, the child starts with default handling and no mask.
+TEST(RunProcess, ChildStartsWithDefaultSignalHandling) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous_handling {};
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous_handling), 0);
+  sigset_t blocked;
+  sigset_t previous_mask;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR1);
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &previous_mask), 0);
+  auto ran = run_process("/bin/grep", {"-E", "^Sig(Blk|Ign):", "/proc/self/status"});
+  ::pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
+  ::sigaction(SIGPIPE, &previous_handling, nullptr);
+  ASSERT_TRUE(ran) << ran.error();
+  EXPECT_EQ(ran->stdout_bytes, "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
+}
+
 TEST(RunProcess, KeepsBothStreamsApartAndWhole) {
   auto ran = run_process("/bin/sh", {"-c", "printf 'out\\r\\n  '; printf 'err\\n' >&2; printf x"});
   ASSERT_TRUE(ran) << ran.error();
