@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <system_error>
 
-extern char** environ;
+#include "platform/child_environment.hpp"
 
 namespace rw::platform {
 
@@ -22,6 +22,7 @@ namespace {
 struct ChildPlan {
   const char* program;
   char* const* argv;
+  char* const* envp;
   int stdout_fd;
   int stderr_fd;
   pid_t parent;
@@ -59,7 +60,7 @@ int child_main(void* data) {
       !place(plan.stderr_fd, STDERR_FILENO)) {
     fail(plan);
   }
-  ::execve(plan.program, plan.argv, environ);
+  ::execve(plan.program, plan.argv, plan.envp);
   fail(plan);
 }
 
@@ -76,7 +77,11 @@ std::expected<int, std::string> spawn_child(const std::string& program,
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  ChildPlan plan{program.c_str(), argv.data(), stdout_fd, stderr_fd, ::getpid(), 0};
+  const std::vector<std::string> environment = child_environment();
+  std::vector<char*> envp;
+  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+  ChildPlan plan{program.c_str(), argv.data(), envp.data(), stdout_fd, stderr_fd, ::getpid(), 0};
 
   // The child runs on this until it has called exec, while this thread waits (CLONE_VFORK).
   alignas(16) std::array<std::byte, 32 * 1024> child_stack;

@@ -1,4 +1,5 @@
-"""FFmpeg started by the program ends when the program itself is killed during the run."""
+"""FFmpeg as the program starts it: with APP_WORK_DIR in its environment, and ending when the
+program itself is killed during the run."""
 
 import ctypes
 import os
@@ -12,9 +13,10 @@ import harness
 
 PR_SET_CHILD_SUBREAPER = 36
 
-# Stands in for FFmpeg in the work directory: notes its process id, then becomes the real FFmpeg
-# on a ten-minute source read at its own pace (-re), which costs next to nothing meanwhile.
+# Stands in for FFmpeg in the work directory: notes APP_WORK_DIR and its process id, then becomes
+# the real FFmpeg on a ten-minute source read at its own pace (-re), which costs next to nothing.
 FFMPEG_STAND_IN = f"""#!/bin/sh
+echo "$APP_WORK_DIR" > "$(dirname "$0")/app_work_dir"
 echo $$ > "$(dirname "$0")/ffmpeg.pid"
 exec {shutil.which("ffmpeg")} -nostdin -v error -re -f lavfi -i nullsrc=size=16x16:duration=600 \\
   -f null -
@@ -33,14 +35,15 @@ class KilledProgramTest(harness.DisplayTestCase):
     def setUp(self):
         adopt_orphans()
         self.data_home = tempfile.mkdtemp(prefix="rw-killed-")
-        work_dir = os.path.join(self.data_home, harness.APP_ID)
-        self.bin = os.path.join(work_dir, "ffmpeg", "bin")
+        self.work_dir = os.path.join(self.data_home, harness.APP_ID)
+        self.bin = os.path.join(self.work_dir, "ffmpeg", "bin")
         os.makedirs(self.bin)
         stand_in = os.path.join(self.bin, "ffmpeg")
         with open(stand_in, "w", encoding="utf-8") as out:
             out.write(FFMPEG_STAND_IN)
         os.chmod(stand_in, os.stat(stand_in).st_mode | stat.S_IXUSR)
-        self.clip = harness.make_clip(os.path.join(work_dir, "SrcVideos", "a.mp4"), seconds=1)
+        self.clip = harness.make_clip(os.path.join(self.work_dir, "SrcVideos", "a.mp4"),
+                                      seconds=1)
         self.app = harness.App(self.display, data_home=self.data_home)
         self.app.start()
         self.ffmpeg = None
@@ -71,7 +74,7 @@ class KilledProgramTest(harness.DisplayTestCase):
                  if os.path.realpath(f"/proc/{pid}/exe") == executable]
         return pid
 
-    def test_ffmpeg_ends_with_the_killed_program(self):
+    def test_ffmpeg_sees_the_work_dir_and_ends_with_the_killed_program(self):
         probed = self.app.invoke("probe_video", {"filePath": self.clip, "fileName": "a.mp4"})
         self.assertTrue(probed["ok"], probed)
         request = {"video": probed["value"], "outputPath": os.path.join(self.data_home, "out.mp4"),
@@ -83,6 +86,8 @@ class KilledProgramTest(harness.DisplayTestCase):
                            what="FFmpeg to start")
         with open(pid_file, encoding="utf-8") as text:
             self.ffmpeg = int(text.read())
+        with open(os.path.join(self.bin, "app_work_dir"), encoding="utf-8") as text:
+            self.assertEqual(text.read(), self.work_dir + "\n")
         harness.wait_until(lambda: os.path.realpath(f"/proc/{self.ffmpeg}/exe")
                            == os.path.realpath(shutil.which("ffmpeg")), what="FFmpeg to run")
 

@@ -2,18 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <future>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/child_environment.hpp"
 #include "platform/child_registry.hpp"
 
 namespace {
 
 using rw::platform::ChildRegistry;
 using rw::platform::run_process;
+using rw::platform::set_child_variable;
 
 TEST(RunProcess, PassesEveryArgumentUnchanged) {
   const std::vector<std::string> args = {
@@ -70,6 +74,23 @@ TEST(RunProcess, ChildStartsWithDefaultSignalHandling) {
   ::sigaction(SIGPIPE, &previous_handling, nullptr);
   ASSERT_TRUE(ran) << ran.error();
   EXPECT_EQ(ran->stdout_bytes, "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
+}
+
+TEST(RunProcess, ChildGetsThisEnvironmentWithTheChildVariablesInPlace) {
+  ::setenv("RW_INHERITED", "kept", 1);
+  ::setenv("RW_REPLACED", "old", 1);
+  set_child_variable("RW_REPLACED", "new");
+  set_child_variable("RW_ADDED", "a=b");
+  auto ran = run_process("/usr/bin/env", {});
+  ASSERT_TRUE(ran) << ran.error();
+  std::vector<std::string> ours;
+  std::istringstream lines(ran->stdout_bytes);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("RW_")) ours.push_back(line);
+  }
+  std::ranges::sort(ours);
+  EXPECT_EQ(ours,
+            (std::vector<std::string>{"RW_ADDED=a=b", "RW_INHERITED=kept", "RW_REPLACED=new"}));
 }
 
 TEST(RunProcess, KeepsBothStreamsApartAndWhole) {

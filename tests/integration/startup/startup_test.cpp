@@ -4,25 +4,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <regex>
 #include <thread>
 
 #include "init_log.hpp"
 #include "log.hpp"
-
+#include "platform/run_process.hpp"
 #include "setup_app.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 class Startup : public ::testing::Test {
  protected:
@@ -50,9 +42,9 @@ class Startup : public ::testing::Test {
 TEST_F(Startup, ChildProcessSeesAppWorkDir) {
   ::setenv("XDG_DATA_HOME", data_home_.c_str(), 1);
   ASSERT_TRUE(rw::setup_app(nullptr).has_value());
-  const fs::path out = data_home_ / "env.txt";
-  ASSERT_EQ(std::system(("printenv APP_WORK_DIR >'" + out.string() + "'").c_str()), 0);
-  EXPECT_EQ(read_all(out), work_dir_.string() + "\n");
+  const auto child = rw::platform::run_process("/usr/bin/printenv", {"APP_WORK_DIR"});
+  ASSERT_TRUE(child) << child.error();
+  EXPECT_EQ(child->stdout_bytes, work_dir_.string() + "\n");
 }
 
 }  // namespace
