@@ -1,12 +1,11 @@
 #include "setup_app.hpp"
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include "init_log.hpp"
 #include "log.hpp"
 #include "platform/app_paths.hpp"
+#include "platform/child_environment.hpp"
 #include "platform/utf8.hpp"
 
 namespace rw {
@@ -18,7 +17,8 @@ constexpr std::string_view kClearUpdateMarker = "localStorage.removeItem('hasChe
 constexpr const char* kWorkFolders[] = {"bin", "logs", "tmp", "SrcVideos", "OutputVideos", "data"};
 
 std::expected<void, std::string> clear_update_marker(SetupShell& shell) {
-  if (!shell.has_window(kMainWindow)) return std::unexpected(std::string("Failed to get main window"));
+  if (!shell.has_window(kMainWindow))
+    return std::unexpected(std::string("Failed to get main window"));
   if (auto ran = shell.run_script(kMainWindow, kClearUpdateMarker); !ran) {
     return std::unexpected("Failed to execute JavaScript: " + ran.error());
   }
@@ -33,9 +33,7 @@ std::expected<void, std::string> setup_app(SetupShell& shell) {
   if (!platform::is_valid_utf8(*work_dir)) {
     return std::unexpected("the work directory path is not valid UTF-8: " + *work_dir);
   }
-  if (setenv("APP_WORK_DIR", work_dir->c_str(), 1) != 0) {
-    return std::unexpected(std::string("cannot set APP_WORK_DIR: ") + std::strerror(errno));
-  }
+  platform::set_child_variable("APP_WORK_DIR", *work_dir);
   if (auto started = log::init_log(*work_dir); !started) return started;
   RW_LOG_INFO("work_dir: {}", *work_dir);
 

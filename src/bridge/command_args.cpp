@@ -25,6 +25,11 @@ const Json* find_arg(const CommandMessage& message, std::string_view key) {
 
 }  // namespace
 
+std::string args_not_an_object_error(std::string_view command, const Json& args) {
+  return "invalid args for command `" + std::string(command) +
+         "`: " + video::invalid_type_error(args, "a map");
+}
+
 std::expected<std::string, std::string> take_text_arg(const CommandMessage& message,
                                                       std::string_view key) {
   const Json* value = find_arg(message, key);

@@ -8,6 +8,9 @@
 
 namespace rw::bridge {
 
+// The error for an argument value that is not an object, naming the command and what was found.
+std::string args_not_an_object_error(std::string_view command, const Json& args);
+
 // A text argument: an absent key or a value that is no JSON string is an error naming the
 // command and the key.
 std::expected<std::string, std::string> take_text_arg(const CommandMessage& message,

@@ -1,11 +1,11 @@
 #include "bridge/dispatch_command.hpp"
 
-#include <exception>
 #include <memory>
 #include <string_view>
 
 #include "bridge/answer_once.hpp"
 #include "bridge/command_args.hpp"
+#include "bridge/command_failure.hpp"
 #include "bridge/command_futures.hpp"
 #include "bridge/command_tasks.hpp"
 #include "bridge/task_runtime.hpp"
@@ -89,16 +89,6 @@ constexpr CommandEntry kCommandTable[] = {
     {"check_file_exists", check_file_exists_command, nullptr},
     {"prepare_ffmpeg_args", nullptr, prepare_ffmpeg_args_invoke_task},
 };
-
-std::string failure_text(const std::string& command) {
-  try {
-    throw;
-  } catch (const std::exception& failure) {
-    return "command " + command + " failed: " + failure.what();
-  } catch (...) {
-    return "command " + command + " failed";
-  }
-}
 
 void run_task(const CommandEntry& entry, const CommandMessage& message, AnswerOnce& answer) {
   try {

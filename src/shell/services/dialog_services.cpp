@@ -4,6 +4,9 @@
 #include <gtk/gtk.h>
 
 #include <cctype>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "shell/app_window.hpp"
 #include "shell/services/service_args.hpp"
@@ -42,23 +45,30 @@ std::string any_case_pattern(std::string_view extension) {
   return pattern;
 }
 
-void add_filters(GtkFileChooser* chooser, const bridge::Json& filters) {
-  if (!filters.is_array()) return;
-  for (const auto& filter : filters) {
-    if (!filter.is_object()) continue;
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;
+};
+
+// `filters` as the page gives them: [{ name, extensions }], each part optional.
+std::optional<std::vector<FileFilter>> read_filters(const bridge::Json& items) {
+  std::vector<FileFilter> filters;
+  for (const auto& item : items) {
+    ServiceArgs fields(item);
+    FileFilter filter{fields.optional_text("name"), fields.optional_text_list("extensions")};
+    if (!item.is_object() || fields.error()) return std::nullopt;
+    filters.push_back(std::move(filter));
+  }
+  return filters;
+}
+
+void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
+  for (const FileFilter& filter : filters) {
     GtkFileFilter* gtk_filter = gtk_file_filter_new();
-    const auto name = filter.find("name");
-    if (name != filter.end() && name->is_string()) {
-      gtk_file_filter_set_name(gtk_filter, name->get_ref<const std::string&>().c_str());
-    }
-    const auto extensions = filter.find("extensions");
-    if (extensions != filter.end() && extensions->is_array()) {
-      for (const auto& extension : *extensions) {
-        if (!extension.is_string()) continue;
-        const auto& text = extension.get_ref<const std::string&>();
-        const std::string pattern = text == "*" ? "*" : any_case_pattern(text);
-        gtk_file_filter_add_pattern(gtk_filter, pattern.c_str());
-      }
+    if (!filter.name.empty()) gtk_file_filter_set_name(gtk_filter, filter.name.c_str());
+    for (const std::string& extension : filter.extensions) {
+      const std::string pattern = extension == "*" ? "*" : any_case_pattern(extension);
+      gtk_file_filter_add_pattern(gtk_filter, pattern.c_str());
     }
     gtk_file_chooser_add_filter(chooser, gtk_filter);
   }
@@ -149,8 +159,14 @@ void dialog_open(ServiceCall& call) {
   const bool directory = args.optional_bool("directory", false);
   const std::string default_path = args.optional_text("defaultPath");
   const std::string title = args.optional_text("title");
+  const bridge::Json& filter_items = args.optional_array("filters");
   if (args.error()) {
     call.responder->reject(*args.error());
+    return;
+  }
+  const auto filters = read_filters(filter_items);
+  if (!filters) {
+    call.responder->reject("argument filters must be an array of { name, extensions } objects");
     return;
   }
   const GtkFileChooserAction action =
@@ -161,7 +177,7 @@ void dialog_open(ServiceCall& call) {
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   auto* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, multiple);
-  if (!directory) add_filters(chooser, call.args.value("filters", bridge::Json()));
+  if (!directory) add_filters(chooser, *filters);
   if (auto path = resolve_page_path(call.app, default_path); path && !default_path.empty()) {
     set_default_path(chooser, *path);
   }

@@ -1,6 +1,7 @@
 // HTTP for the page, limited to the vendor's service.
 
-#include <thread>
+#include <algorithm>
+#include <optional>
 
 #include "shell/http_client.hpp"
 #include "shell/services/service_args.hpp"
@@ -12,23 +13,22 @@ namespace rw::shell {
 
 namespace {
 
+// Time-outs beyond this are taken as this (about 24 days), so that any number fits a long.
+constexpr double kLongestTimeoutMs = 2147483647.0;
+
 std::expected<HttpRequest, std::string> read_request(const bridge::Json& args) {
   ServiceArgs reader(args);
   HttpRequest request;
   request.url = reader.text("url");
   request.method = reader.optional_text("method", "GET");
+  request.headers = reader.optional_text_map("headers");
+  const std::optional<double> timeout = reader.optional_number("timeoutMs");
   if (reader.error()) return std::unexpected(*reader.error());
-  if (const auto headers = args.find("headers"); headers != args.end() && headers->is_object()) {
-    for (const auto& [name, value] : headers->items()) {
-      request.headers.emplace_back(name,
-                                   value.is_string() ? value.get<std::string>() : value.dump());
-    }
-  }
-  if (const auto timeout = args.find("timeoutMs"); timeout != args.end() && !timeout->is_null()) {
-    if (!timeout->is_number() || timeout->get<double>() <= 0) {
+  if (timeout) {
+    if (*timeout <= 0) {
       return std::unexpected(std::string("argument timeoutMs must be a positive number"));
     }
-    request.timeout_ms = static_cast<long>(timeout->get<double>());
+    request.timeout_ms = static_cast<long>(std::min(*timeout, kLongestTimeoutMs));
   }
   return request;
 }
@@ -54,13 +54,12 @@ void http_fetch(ServiceCall& call) {
     call.responder->reject("url not allowed: " + request->url);
     return;
   }
-  std::thread([request = std::move(*request), responder = call.responder] {
-    if (auto response = http_request(request); response) {
-      responder->resolve(reply_json(*response));
-    } else {
-      responder->reject(std::move(response.error()));
-    }
-  }).detach();
+  answer_in_background(
+      call, [request = std::move(*request)]() -> std::expected<bridge::Json, std::string> {
+        auto response = http_request(request);
+        if (!response) return std::unexpected(std::move(response.error()));
+        return reply_json(*response);
+      });
 }
 
 void vendor_base_url(ServiceCall& call) {

@@ -1,7 +1,11 @@
 #include "shell/services/page_services.hpp"
 
+#include <algorithm>
+#include <thread>
 #include <utility>
 
+#include "bridge/command_args.hpp"
+#include "bridge/command_failure.hpp"
 #include "shell/services/service_list.hpp"
 #include "shell/shell_app.hpp"
 
@@ -39,14 +43,18 @@ constexpr std::pair<std::string_view, Service> kServices[] = {
     {"shell:updater_relaunch", updater_relaunch},
 };
 
+void settle(bridge::Responder& responder, std::expected<bridge::Json, std::string> result) {
+  if (result) {
+    responder.resolve(std::move(*result));
+  } else {
+    responder.reject(std::move(result.error()));
+  }
+}
+
 }  // namespace
 
 void answer(ServiceCall& call, std::expected<bridge::Json, std::string> result) {
-  if (result) {
-    call.responder->resolve(std::move(*result));
-  } else {
-    call.responder->reject(std::move(result.error()));
-  }
+  settle(*call.responder, std::move(result));
 }
 
 std::expected<std::string, std::string> resolve_page_path(const ShellApp& app,
@@ -57,14 +65,35 @@ std::expected<std::string, std::string> resolve_page_path(const ShellApp& app,
   return *base + "/" + path;
 }
 
-void call_page_service(std::string_view name, ServiceCall call) {
-  for (const auto& [known, service] : kServices) {
-    if (known == name) {
-      service(call);
-      return;
+void answer_in_background(ServiceCall& call,
+                          std::function<std::expected<bridge::Json, std::string>()> work) {
+  std::thread([service = call.service, responder = call.responder, work = std::move(work)] {
+    try {
+      settle(*responder, work());
+    } catch (...) {
+      responder->reject(bridge::failure_text(service));
     }
+  }).detach();
+}
+
+void call_page_service(std::string_view name, ServiceCall call) {
+  const auto found =
+      std::ranges::find(kServices, name, &std::pair<std::string_view, Service>::first);
+  if (found == std::end(kServices)) {
+    call.responder->reject("command " + std::string(name) + " not found");
+    return;
   }
-  call.responder->reject("command " + std::string(name) + " not found");
+  call.service = found->first;
+  if (!call.args.is_object()) {
+    call.responder->reject(bridge::args_not_an_object_error(call.service, call.args));
+    return;
+  }
+  // Services run inside GTK callbacks, which must never see an exception.
+  try {
+    found->second(call);
+  } catch (...) {
+    call.responder->reject(bridge::failure_text(call.service));
+  }
 }
 
 }  // namespace rw::shell

@@ -16,20 +16,16 @@ void path_app_data_dir(ServiceCall& call) {
 
 // An absolute part starts the path anew; empty parts are passed over.
 void path_join(ServiceCall& call) {
-  const auto parts = call.args.is_object() ? call.args.find("parts") : call.args.end();
-  std::string joined;
-  bool valid = parts != call.args.end() && parts->is_array();
-  for (size_t i = 0; valid && i < parts->size(); ++i) {
-    const auto& part = (*parts)[i];
-    valid = part.is_string();
-    if (!valid) break;
-    const auto& text = part.get_ref<const std::string&>();
-    if (text.empty()) continue;
-    joined = text.front() == '/' || joined.empty() ? text : platform::path_join(joined, text);
-  }
-  if (!valid) {
-    call.responder->reject("argument parts must be an array of strings");
+  ServiceArgs args(call.args);
+  const std::vector<std::string> parts = args.text_list("parts");
+  if (args.error()) {
+    call.responder->reject(*args.error());
     return;
+  }
+  std::string joined;
+  for (const std::string& part : parts) {
+    if (part.empty()) continue;
+    joined = part.front() == '/' || joined.empty() ? part : platform::path_join(joined, part);
   }
   call.responder->resolve(joined);
 }

@@ -3,6 +3,7 @@
 // Every page service, each answering its call through the call's responder.
 
 #include <expected>
+#include <functional>
 #include <string>
 
 #include "shell/services/page_services.hpp"
@@ -11,6 +12,11 @@ namespace rw::shell {
 
 // Answers with the value or the error text.
 void answer(ServiceCall& call, std::expected<bridge::Json, std::string> result);
+
+// Runs `work` on a thread of its own and answers with its result; a throw is answered as the
+// service's failure.
+void answer_in_background(ServiceCall& call,
+                          std::function<std::expected<bridge::Json, std::string>()> work);
 
 // A path as the page gives it: absolute, or relative to the application-data folder.
 std::expected<std::string, std::string> resolve_page_path(const ShellApp& app,

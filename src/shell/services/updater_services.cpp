@@ -1,5 +1,3 @@
-#include <thread>
-
 #include "shell/app_window.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/services/service_list.hpp"
@@ -9,27 +7,24 @@
 namespace rw::shell {
 
 void updater_check(ServiceCall& call) {
-  std::thread([app = call.app.shared_from_this(), responder = call.responder] {
-    auto offer = app->updater().check();
-    if (!offer) {
-      responder->reject(offer.error());
-    } else if (!*offer) {
-      responder->resolve(nullptr);
-    } else {
-      responder->resolve(bridge::Json{
-          {"version", (*offer)->version}, {"date", (*offer)->date}, {"body", (*offer)->notes}});
-    }
-  }).detach();
+  answer_in_background(
+      call, [app = call.app.shared_from_this()]() -> std::expected<bridge::Json, std::string> {
+        auto offer = app->updater().check();
+        if (!offer) return std::unexpected(std::move(offer.error()));
+        if (!*offer) return nullptr;
+        return bridge::Json{
+            {"version", (*offer)->version}, {"date", (*offer)->date}, {"body", (*offer)->notes}};
+      });
 }
 
 void updater_install(ServiceCall& call) {
-  std::thread([app = call.app.shared_from_this(), responder = call.responder] {
-    if (auto installed = app->updater().install(); installed) {
-      responder->resolve(nullptr);
-    } else {
-      responder->reject(installed.error());
-    }
-  }).detach();
+  answer_in_background(
+      call, [app = call.app.shared_from_this()]() -> std::expected<bridge::Json, std::string> {
+        if (auto installed = app->updater().install(); !installed) {
+          return std::unexpected(std::move(installed.error()));
+        }
+        return nullptr;
+      });
 }
 
 // Starts the program anew and closes every window, which ends this process.

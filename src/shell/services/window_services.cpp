@@ -55,12 +55,12 @@ void window_list(ServiceCall& call) {
 void event_emit(ServiceCall& call) {
   ServiceArgs args(call.args);
   const std::string event = args.text("event");
+  const bridge::Json& payload = args.optional_value("payload");
   if (args.error()) {
     call.responder->reject(*args.error());
     return;
   }
-  const auto payload = call.args.find("payload");
-  call.app.emit_to_all(event, payload == call.args.end() ? bridge::Json() : *payload);
+  call.app.emit_to_all(event, payload);
   call.responder->resolve(nullptr);
 }
 
