@@ -77,20 +77,20 @@ TEST(RunProcess, ChildStartsWithDefaultSignalHandling) {
 }
 
 TEST(RunProcess, ChildGetsThisEnvironmentWithTheChildVariablesInPlace) {
-  ::setenv("RW_INHERITED", "kept", 1);
-  ::setenv("RW_REPLACED", "old", 1);
-  set_child_variable("RW_REPLACED", "new");
-  set_child_variable("RW_ADDED", "a=b");
+  ::setenv("CHILD_TEST_INHERITED", "kept", 1);
+  ::setenv("CHILD_TEST_REPLACED", "old", 1);
+  set_child_variable("CHILD_TEST_REPLACED", "new");
+  set_child_variable("CHILD_TEST_ADDED", "a=b");
   auto ran = run_process("/usr/bin/env", {});
   ASSERT_TRUE(ran) << ran.error();
   std::vector<std::string> ours;
   std::istringstream lines(ran->stdout_bytes);
   for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("RW_")) ours.push_back(line);
+    if (line.starts_with("CHILD_TEST_")) ours.push_back(line);
   }
   std::ranges::sort(ours);
-  EXPECT_EQ(ours,
-            (std::vector<std::string>{"RW_ADDED=a=b", "RW_INHERITED=kept", "RW_REPLACED=new"}));
+  EXPECT_EQ(ours, (std::vector<std::string>{"CHILD_TEST_ADDED=a=b", "CHILD_TEST_INHERITED=kept",
+                                            "CHILD_TEST_REPLACED=new"}));
 }
 
 TEST(RunProcess, KeepsBothStreamsApartAndWhole) {
