@@ -19,7 +19,10 @@ static int thread_count(void) {
 }
 
 int setenv(const char* name, const char* value, int overwrite) {
-  int (*real_setenv)(const char*, const char*, int) = dlsym(RTLD_NEXT, "setenv");
+  // POSIX allows a data pointer to be copied into a function pointer; ISO C does not.
+  int (*real_setenv)(const char*, const char*, int);
+  void* found = dlsym(RTLD_NEXT, "setenv");
+  memcpy(&real_setenv, &found, sizeof real_setenv);
   const char* record = getenv("RW_SETENV_PROBE");
   if (record != NULL && strcmp(name, "APP_WORK_DIR") == 0) {
     FILE* out = fopen(record, "a");
