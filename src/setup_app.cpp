@@ -5,7 +5,7 @@
 #include "log/init_log.hpp"
 #include "log/log.hpp"
 #include "platform/app_paths.hpp"
-#include "platform/this_process.hpp"
+#include "platform/child_environment.hpp"
 #include "platform/utf8.hpp"
 
 namespace rw {
@@ -33,9 +33,7 @@ std::expected<void, std::string> setup_app(SetupShell& shell) {
   if (!platform::is_valid_utf8(*work_dir)) {
     return std::unexpected("the work directory path is not valid UTF-8: " + *work_dir);
   }
-  if (auto set = platform::set_environment("APP_WORK_DIR", *work_dir); !set) {
-    return std::unexpected("cannot set APP_WORK_DIR: " + set.error());
-  }
+  platform::set_child_variable("APP_WORK_DIR", *work_dir);
   if (auto started = log::init_log(*work_dir); !started) return started;
   RW_LOG_INFO("work_dir: {}", *work_dir);
 

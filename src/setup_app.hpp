@@ -18,8 +18,8 @@ class SetupShell {
                                                       std::string_view script) = 0;
 };
 
-// Fixes the work directory, sets APP_WORK_DIR, starts logging, clears the page's update-check
-// marker and creates the work folders.
+// Fixes the work directory, sets APP_WORK_DIR for the children, starts logging, clears the page's
+// update-check marker and creates the work folders.
 std::expected<void, std::string> setup_app(SetupShell& shell);
 
 }  // namespace rw

@@ -1,24 +1,9 @@
 #include "bridge/command_registry.hpp"
 
-#include <exception>
-
+#include "bridge/command_failure.hpp"
 #include "platform/task_runtime.hpp"
 
 namespace rw::bridge {
-
-namespace {
-
-std::string failure_text(const std::string& command) {
-  try {
-    throw;
-  } catch (const std::exception& failure) {
-    return "command " + command + " failed: " + failure.what();
-  } catch (...) {
-    return "command " + command + " failed";
-  }
-}
-
-}  // namespace
 
 std::string not_found_error(std::string_view name) {
   return "command " + std::string(name) + " not found";

@@ -12,6 +12,7 @@
 
 #include "bridge/answer_once.hpp"
 #include "bridge/application.hpp"
+#include "bridge/command_args.hpp"
 
 namespace rw::bridge {
 
@@ -27,6 +28,12 @@ struct Call {
   const CommandMessage& message;
   App& app;
   std::shared_ptr<AnswerOnce> answer;
+};
+
+// How a table takes the arguments of a message.
+enum class ArgsForm {
+  kAnyValue,  // keys are looked up in whatever came; a value that is no object has none
+  kObject,    // a value that is no object is an error of its own
 };
 
 template <class App>
@@ -51,14 +58,17 @@ void start_task(std::shared_ptr<AnswerOnce> answer, std::string command,
 // Finds the entry named exactly as the message's command (case and blanks count) and runs its
 // handler where the entry says; a name not in the table is answered with not_found_error.
 template <class App>
-void dispatch(std::span<const Command<App>> table, CommandMessage message,
-              std::shared_ptr<App> app) {
+void dispatch(std::span<const Command<App>> table, CommandMessage message, std::shared_ptr<App> app,
+              ArgsForm form = ArgsForm::kAnyValue) {
   auto answer = std::make_shared<AnswerOnce>(message.command, message.responder);
   const Command<App>* entry = nullptr;
   for (const Command<App>& candidate : table) {
     if (candidate.name == message.command) entry = &candidate;
   }
   if (entry == nullptr) return answer->reject(not_found_error(message.command));
+  if (form == ArgsForm::kObject && !message.args.is_object()) {
+    return answer->reject(args_not_an_object_error(message.command, message.args));
+  }
 
   if (entry->runs_on == RunsOn::kMainThread) {
     run_answering(*answer, message.command, [&] { entry->handler({message, *app, answer}); });

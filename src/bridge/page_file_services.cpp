@@ -101,18 +101,14 @@ void path_app_data_dir(const PageCall& call) {
 
 // An absolute part starts the path anew; empty parts are passed over.
 void path_join(const PageCall& call) {
-  const Json* parts = CommandArgs(call.message).optional_value("parts");
+  CommandArgs args(call.message);
+  const std::vector<std::string> parts = args.text_list("parts");
+  if (args.rejected(*call.answer)) return;
   std::string joined;
-  bool valid = parts != nullptr && parts->is_array();
-  for (size_t i = 0; valid && i < parts->size(); ++i) {
-    const auto& part = (*parts)[i];
-    valid = part.is_string();
-    if (!valid) break;
-    const auto& text = part.get_ref<const std::string&>();
-    if (text.empty()) continue;
-    joined = text.front() == '/' || joined.empty() ? text : platform::path_join(joined, text);
+  for (const std::string& part : parts) {
+    if (part.empty()) continue;
+    joined = part.front() == '/' || joined.empty() ? part : platform::path_join(joined, part);
   }
-  if (!valid) return call.answer->reject("argument parts must be an array of strings");
   call.answer->resolve(joined);
 }
 

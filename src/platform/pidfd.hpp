@@ -1,6 +1,6 @@
 #pragma once
 
-// Debian 12's <sys/pidfd.h> lacks extern "C", so its functions do not link from C++; these call
+// Debian 12's <sys/pidfd.h> lacks extern "C", so its functions do not link from C++; this calls
 // the system directly.
 
 #include <sys/syscall.h>
@@ -9,10 +9,6 @@
 #include <csignal>
 
 namespace rw::platform {
-
-inline int pidfd_open(pid_t pid) {
-  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-}
 
 inline int pidfd_send_signal(int pidfd, int signal) {
   return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0));

@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,9 +12,7 @@
 #include <system_error>
 
 #include "platform/child_registry.hpp"
-#include "platform/pidfd.hpp"
-
-extern char** environ;
+#include "platform/spawn_child.hpp"
 
 namespace rw::platform {
 
@@ -58,62 +54,6 @@ std::expected<void, std::string> open_pipe(Pipe& pipe) {
   return {};
 }
 
-// The spawn settings of a child: /dev/null as standard input, the two pipes as standard output
-// and error, default signal handling and an empty signal mask whatever this process has set.
-class SpawnSetup {
- public:
-  SpawnSetup(const Pipe& out, const Pipe& err) {
-    posix_spawn_file_actions_init(&actions_);
-    posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions_, out.write.get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions_, err.write.get(), STDERR_FILENO);
-    posix_spawnattr_init(&attributes_);
-    sigset_t defaults;
-    sigfillset(&defaults);
-    sigdelset(&defaults, SIGKILL);
-    sigdelset(&defaults, SIGSTOP);
-    sigset_t mask;
-    sigemptyset(&mask);
-    posix_spawnattr_setsigdefault(&attributes_, &defaults);
-    posix_spawnattr_setsigmask(&attributes_, &mask);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions_);
-    posix_spawnattr_destroy(&attributes_);
-  }
-  const posix_spawn_file_actions_t* actions() const { return &actions_; }
-  const posix_spawnattr_t* attributes() const { return &attributes_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-  posix_spawnattr_t attributes_;
-};
-
-std::expected<int, std::string> spawn_child(const std::string& program,
-                                            const std::vector<std::string>& args,
-                                            const SpawnSetup& setup) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int spawned = ::posix_spawn(&pid, program.c_str(), setup.actions(), setup.attributes(),
-                              argv.data(), environ);
-  if (spawned != 0) return std::unexpected(describe(spawned));
-  int pidfd = pidfd_open(pid);
-  if (pidfd < 0) {
-    // Without a pidfd the child cannot be tracked: end it rather than leave it unreachable.
-    std::string reason = describe(errno);
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return std::unexpected(reason);
-  }
-  return pidfd;
-}
-
 // Collects the ended child; its exit status, or 128 + the signal that ended it.
 std::expected<int, std::string> reap(const Fd& pidfd) {
   siginfo_t info{};
@@ -146,13 +86,14 @@ std::expected<ProcessOutput, std::string> run_process(const std::string& program
 
   Fd pidfd;
   ChildRegistry& registry = ChildRegistry::instance();
-  const SpawnSetup setup(out, err);
-  auto id = registry.start(std::filesystem::path(program).filename().string(),
-                           [&]() -> std::expected<int, std::string> {
-                             auto spawned = spawn_child(program, args, setup);
-                             if (spawned) pidfd.reset(*spawned);
-                             return spawned;
-                           });
+  // This thread waits below until the child has ended, so the child's death signal, which
+  // follows this thread, only comes when the whole process dies.
+  auto id = registry.start(
+      std::filesystem::path(program).filename().string(), [&]() -> std::expected<int, std::string> {
+        auto spawned = spawn_child(program, args, out.write.get(), err.write.get());
+        if (spawned) pidfd.reset(*spawned);
+        return spawned;
+      });
   if (!id) return std::unexpected(id.error());
   out.write.reset();
   err.write.reset();

@@ -24,14 +24,6 @@ std::string command_line_program() {
   return first;
 }
 
-std::expected<void, std::string> set_environment(const std::string& name,
-                                                 const std::string& value) {
-  if (::setenv(name.c_str(), value.c_str(), 1) != 0) {
-    return std::unexpected(std::string(std::strerror(errno)));
-  }
-  return {};
-}
-
 std::expected<void, std::string> start_detached(const std::string& program,
                                                 const std::vector<std::string>& args) {
   std::vector<char*> argv;

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the host knows of its own process: where it runs from, its environment, and starting
+// What the host knows of its own process (where it runs from, how it was started), and starting
 // another program that outlives it.
 
 #include <expected>
@@ -15,8 +15,6 @@ std::string executable_path();
 
 // The first element of this process's command line, as it was started.
 std::string command_line_program();
-
-std::expected<void, std::string> set_environment(const std::string& name, const std::string& value);
 
 // Starts `program` with `args` and this process's environment, and does not wait for it.
 std::expected<void, std::string> start_detached(const std::string& program,

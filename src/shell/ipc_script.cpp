@@ -36,6 +36,10 @@ constexpr std::string_view kTransport = R"JS((() => {
     },
     automation: @AUTOMATION@,
     _answer(id, ok, value) {
+      // Tests see every answer, so that they can tell one from two.
+      if (ipc.automation && Array.isArray(window.__rwAnswerLog)) {
+        window.__rwAnswerLog.push({ id, ok, value });
+      }
       const call = calls.get(id);
       if (!call) return;
       calls.delete(id);

@@ -357,6 +357,8 @@ class App:
 
 
 X_HELPER = os.environ.get("RW_X_HELPER", os.path.join(BUILD_DIR, "e2e_x_helper"))
+SETENV_PROBE_LIB = os.environ.get("RW_SETENV_PROBE_LIB",
+                                  os.path.join(BUILD_DIR, "libe2e_setenv_probe.so"))
 
 
 def find_windows(display):
@@ -396,9 +398,9 @@ def drop_files(display, x, y, paths):
                    timeout=60)
 
 
-def start_program(display, data_home):
+def start_program(display, data_home, extra_env=None):
     """Starts the program directly (no WebDriver); stderr is captured."""
-    env = dict(display.env, XDG_DATA_HOME=data_home)
+    env = dict(display.env, XDG_DATA_HOME=data_home, **(extra_env or {}))
     return subprocess.Popen([EXECUTABLE], env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True)
 

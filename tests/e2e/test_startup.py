@@ -23,10 +23,11 @@ class StartupTest(harness.DisplayTestCase):
         folder = os.path.join(self.work_dir, "logs")
         return sorted(os.path.join(folder, name) for name in os.listdir(folder))
 
-    def run_started(self, count=1, ready=lambda: True):
+    def run_started(self, count=1, ready=lambda: True, extra_env=None):
         """Starts `count` programs at once; once each shows its window and has set up the work
         directory, ends them and gives their stderr texts."""
-        programs = [harness.start_program(self.display, self.data_home) for _ in range(count)]
+        programs = [harness.start_program(self.display, self.data_home, extra_env)
+                    for _ in range(count)]
         try:
             harness.wait_until(lambda: len(harness.find_windows(self.display)) >= count, what="the windows")
             harness.wait_until(lambda: all(os.path.isdir(os.path.join(self.work_dir, f))
@@ -51,6 +52,15 @@ class StartupTest(harness.DisplayTestCase):
         self.assertIn(f"work_dir: {self.work_dir}\n", content)
         self.assertIn("remove hasCheckedUpdate\n", content)
         self.assertIn(f"work_dir: {self.work_dir}", stderr)
+
+    def test_app_work_dir_is_never_set_beside_other_threads(self):
+        # setenv races with a getenv on any other thread, and GTK and WebKit run many; a
+        # preloaded setenv notes the number of threads whenever APP_WORK_DIR is set.
+        record = os.path.join(self.data_home, "threads.txt")
+        self.run_started(extra_env={"LD_PRELOAD": harness.SETENV_PROBE_LIB,
+                                    "RW_SETENV_PROBE": record})
+        counts = open(record, encoding="utf-8").read().split() if os.path.exists(record) else []
+        self.assertEqual([count for count in counts if count != "1"], [])
 
     def test_two_starts_in_one_second_append_to_one_log(self):
         time.sleep(1 - time.time() % 1)

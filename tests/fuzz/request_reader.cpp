@@ -1,5 +1,6 @@
 // Arbitrary text through the parse and the request reader: every input must end in a request
-// or an error text, without a crash or a hang. Built with -DRW_FUZZ=ON and CXX=clang++-19.
+// or an error text, without a crash or a hang. tools/fuzz.sh builds it with clang 19 and runs
+// it on the requests of tests/fuzz/corpus/request_reader.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the ZIP reader as an archive: directory walk, every entry's
 // decoder to its end, and the name checks. Nothing is written to disk.
-// Build: CC=clang-19 CXX=clang++-19 tools/build.sh build/fuzz -DRW_FUZZ=ON (clang 14 lacks
-// std::expected); run: build/fuzz/fuzz_zip_reader CORPUS_DIR tests/fixtures/zip
+// tools/fuzz.sh builds it with clang 19 (clang 14 lacks std::expected) and runs it on the
+// archives of tests/fixtures/zip.
 #include <sys/mman.h>
 #include <unistd.h>
 

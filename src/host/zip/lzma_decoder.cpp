@@ -1,7 +1,10 @@
 #include <lzma.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "host/zip/decoder.hpp"
 #include "host/zip/little_endian.hpp"
@@ -9,6 +12,16 @@
 namespace rw::host::zip {
 
 namespace {
+
+// Whatever an entry announces, decoding it takes no more memory than this.
+constexpr std::uint64_t kMemoryLimit = 256 << 20;
+constexpr std::uint64_t kSmallestDictionary = 4096;  // liblzma's minimum
+
+std::string too_much_memory(std::string_view format, std::uint64_t needed) {
+  constexpr std::uint64_t kMiB = 1 << 20;
+  return std::string(format) + " decoding needs " + std::to_string((needed + kMiB - 1) / kMiB) +
+         " MiB of memory, more than the " + std::to_string(kMemoryLimit / kMiB) + " MiB allowed";
+}
 
 class LzmaDecoder : public PushDecoder {
  public:
@@ -25,6 +38,10 @@ class LzmaDecoder : public PushDecoder {
     stream_.next_out = out.data();
     stream_.avail_out = out.size();
     const lzma_ret result = lzma_code(&stream_, LZMA_RUN);
+    // Only the XZ decoder runs with a limit: an LZMA entry's need is known before it starts.
+    if (result == LZMA_MEMLIMIT_ERROR) {
+      return std::unexpected(too_much_memory("XZ", lzma_memusage(&stream_)));
+    }
     if (result != LZMA_OK && result != LZMA_STREAM_END && result != LZMA_BUF_ERROR) {
       return std::unexpected("LZMA data is corrupt (error " + std::to_string(result) + ")");
     }
@@ -55,21 +72,27 @@ std::expected<std::unique_ptr<Decoder>, std::string> make_lzma_decoder(Compresse
       LZMA_OK) {
     return std::unexpected(std::string("LZMA entry has invalid properties"));
   }
-  auto* options = static_cast<lzma_options_lzma*>(filters[0].options);
+  const std::unique_ptr<lzma_options_lzma, decltype(&std::free)> options(
+      static_cast<lzma_options_lzma*>(filters[0].options), &std::free);
   options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
   options->ext_size_low = static_cast<std::uint32_t>(plain_size);
   options->ext_size_high = static_cast<std::uint32_t>(plain_size >> 32);
+  // No match reaches back past the entry's start, so more dictionary than the entry is unused.
+  options->dict_size = static_cast<std::uint32_t>(
+      std::max(kSmallestDictionary, std::min<std::uint64_t>(options->dict_size, plain_size)));
+  if (const std::uint64_t needed = lzma_raw_decoder_memusage(filters); needed > kMemoryLimit) {
+    return std::unexpected(too_much_memory("LZMA", needed));
+  }
 
   auto decoder = std::make_unique<LzmaDecoder>(input);
   const lzma_ret started = lzma_raw_decoder(&decoder->stream(), filters);
-  std::free(filters[0].options);
   if (started != LZMA_OK) return std::unexpected(std::string("cannot start the LZMA decoder"));
   return decoder;
 }
 
 std::expected<std::unique_ptr<Decoder>, std::string> make_xz_decoder(CompressedInput& input) {
   auto decoder = std::make_unique<LzmaDecoder>(input);
-  if (lzma_stream_decoder(&decoder->stream(), UINT64_MAX, 0) != LZMA_OK) {
+  if (lzma_stream_decoder(&decoder->stream(), kMemoryLimit, 0) != LZMA_OK) {
     return std::unexpected(std::string("cannot start the XZ decoder"));
   }
   return decoder;

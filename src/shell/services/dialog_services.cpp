@@ -4,6 +4,9 @@
 #include <gtk/gtk.h>
 
 #include <cctype>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "bridge/command_args.hpp"
 #include "bridge/page_file_services.hpp"
@@ -43,23 +46,40 @@ std::string any_case_pattern(std::string_view extension) {
   return pattern;
 }
 
-void add_filters(GtkFileChooser* chooser, const bridge::Json* filters) {
-  if (filters == nullptr || !filters->is_array()) return;
-  for (const auto& filter : *filters) {
-    if (!filter.is_object()) continue;
-    GtkFileFilter* gtk_filter = gtk_file_filter_new();
-    const auto name = filter.find("name");
-    if (name != filter.end() && name->is_string()) {
-      gtk_file_filter_set_name(gtk_filter, name->get_ref<const std::string&>().c_str());
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;
+};
+
+// `filters` as the page gives them: [{ name, extensions }], each part optional.
+std::optional<std::vector<FileFilter>> read_filters(const bridge::Json& items) {
+  std::vector<FileFilter> filters;
+  for (const auto& item : items) {
+    if (!item.is_object()) return std::nullopt;
+    FileFilter filter;
+    if (const auto name = item.find("name"); name != item.end() && !name->is_null()) {
+      if (!name->is_string()) return std::nullopt;
+      filter.name = name->get<std::string>();
     }
-    const auto extensions = filter.find("extensions");
-    if (extensions != filter.end() && extensions->is_array()) {
-      for (const auto& extension : *extensions) {
-        if (!extension.is_string()) continue;
-        const auto& text = extension.get_ref<const std::string&>();
-        const std::string pattern = text == "*" ? "*" : any_case_pattern(text);
-        gtk_file_filter_add_pattern(gtk_filter, pattern.c_str());
+    if (const auto list = item.find("extensions"); list != item.end() && !list->is_null()) {
+      if (!list->is_array()) return std::nullopt;
+      for (const auto& extension : *list) {
+        if (!extension.is_string()) return std::nullopt;
+        filter.extensions.push_back(extension.get<std::string>());
       }
+    }
+    filters.push_back(std::move(filter));
+  }
+  return filters;
+}
+
+void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
+  for (const FileFilter& filter : filters) {
+    GtkFileFilter* gtk_filter = gtk_file_filter_new();
+    if (!filter.name.empty()) gtk_file_filter_set_name(gtk_filter, filter.name.c_str());
+    for (const std::string& extension : filter.extensions) {
+      const std::string pattern = extension == "*" ? "*" : any_case_pattern(extension);
+      gtk_file_filter_add_pattern(gtk_filter, pattern.c_str());
     }
     gtk_file_chooser_add_filter(chooser, gtk_filter);
   }
@@ -147,7 +167,12 @@ void dialog_open(const ServiceCall& call) {
   const bool directory = args.optional_bool("directory", false);
   const std::string default_path = args.optional_text("defaultPath");
   const std::string title = args.optional_text("title");
+  const bridge::Json& filter_items = args.optional_array("filters");
   if (args.rejected(*call.answer)) return;
+  const auto filters = read_filters(filter_items);
+  if (!filters) {
+    return call.answer->reject("argument filters must be an array of { name, extensions } objects");
+  }
   const GtkFileChooserAction action =
       directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
   GtkWidget* dialog = gtk_file_chooser_dialog_new(
@@ -156,7 +181,7 @@ void dialog_open(const ServiceCall& call) {
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   auto* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, multiple);
-  if (!directory) add_filters(chooser, args.optional_value("filters"));
+  if (!directory) add_filters(chooser, *filters);
   if (auto path = bridge::resolve_page_path(call.app, default_path);
       path && !default_path.empty()) {
     set_default_path(chooser, *path);

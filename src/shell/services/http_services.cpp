@@ -1,5 +1,8 @@
 // HTTP for the page, limited to the vendor's service.
 
+#include <algorithm>
+#include <optional>
+
 #include "bridge/command_args.hpp"
 #include "net/http_client.hpp"
 #include "net/vendor_url.hpp"
@@ -10,25 +13,22 @@ namespace rw::shell {
 
 namespace {
 
+// Time-outs beyond this are taken as this (about 24 days), so that any number fits a long.
+constexpr double kLongestTimeoutMs = 2147483647.0;
+
 std::expected<net::HttpRequest, std::string> read_request(const bridge::CommandMessage& message) {
   bridge::CommandArgs args(message);
   net::HttpRequest request;
   request.url = args.text("url");
   request.method = args.optional_text("method", "GET");
+  request.headers = args.optional_text_map("headers");
+  const std::optional<double> timeout = args.optional_number("timeoutMs");
   if (args.error()) return std::unexpected(*args.error());
-  if (const bridge::Json* headers = args.optional_value("headers");
-      headers != nullptr && headers->is_object()) {
-    for (const auto& [name, value] : headers->items()) {
-      request.headers.emplace_back(name,
-                                   value.is_string() ? value.get<std::string>() : value.dump());
-    }
-  }
-  if (const bridge::Json* timeout = args.optional_value("timeoutMs");
-      timeout != nullptr && !timeout->is_null()) {
-    if (!timeout->is_number() || timeout->get<double>() <= 0) {
+  if (timeout) {
+    if (*timeout <= 0) {
       return std::unexpected(std::string("argument timeoutMs must be a positive number"));
     }
-    request.timeout_ms = static_cast<long>(timeout->get<double>());
+    request.timeout_ms = static_cast<long>(std::min(*timeout, kLongestTimeoutMs));
   }
   return request;
 }

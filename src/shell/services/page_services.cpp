@@ -47,7 +47,9 @@ constexpr bridge::Command<ShellApp> kServices[] = {
 }  // namespace
 
 void call_page_service(bridge::CommandMessage message, std::shared_ptr<ShellApp> app) {
-  bridge::dispatch<ShellApp>(kServices, std::move(message), std::move(app));
+  // Services run inside GTK callbacks: the dispatcher answers a throw with an error.
+  bridge::dispatch<ShellApp>(kServices, std::move(message), std::move(app),
+                             bridge::ArgsForm::kObject);
 }
 
 }  // namespace rw::shell

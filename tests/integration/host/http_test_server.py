@@ -53,6 +53,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b"5\r\nhello\r\n0\r\n\r\n")
         elif route == "/redirect":
             self.head(302, 0, [("Location", "/bytes?size=%d" % size)])
+        elif route == "/not_a_redirect":
+            # No Location header: the "I" of this name is the byte 0xDD ("İ" in ISO 8859-9).
+            choices = b"pick one"
+            self.head(300, len(choices), [("LOCAT\xddON", "/bytes")])
+            self.wfile.write(choices)
         elif route == "/slow":
             # Chunks every 30 ms, with one pause of 400 ms in the middle.
             pieces = int(query.get("pieces", "20"))

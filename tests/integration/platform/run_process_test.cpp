@@ -2,18 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <future>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/child_environment.hpp"
 #include "platform/child_registry.hpp"
 
 namespace {
 
 using rw::platform::ChildRegistry;
 using rw::platform::run_process;
+using rw::platform::set_child_variable;
 
 TEST(RunProcess, PassesEveryArgumentUnchanged) {
   const std::vector<std::string> args = {
@@ -52,6 +56,41 @@ TEST(RunProcess, ExitCodesAndSignals) {
     ASSERT_TRUE(ran) << ran.error();
     EXPECT_EQ(ran->exit_code, c.code) << c.script;
   }
+}
+
+// Whatever this process ignores or blocks, the child starts with default handling and no mask.
+TEST(RunProcess, ChildStartsWithDefaultSignalHandling) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous_handling {};
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous_handling), 0);
+  sigset_t blocked;
+  sigset_t previous_mask;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR1);
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &previous_mask), 0);
+  auto ran = run_process("/bin/grep", {"-E", "^Sig(Blk|Ign):", "/proc/self/status"});
+  ::pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
+  ::sigaction(SIGPIPE, &previous_handling, nullptr);
+  ASSERT_TRUE(ran) << ran.error();
+  EXPECT_EQ(ran->stdout_bytes, "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
+}
+
+TEST(RunProcess, ChildGetsThisEnvironmentWithTheChildVariablesInPlace) {
+  ::setenv("CHILD_TEST_INHERITED", "kept", 1);
+  ::setenv("CHILD_TEST_REPLACED", "old", 1);
+  set_child_variable("CHILD_TEST_REPLACED", "new");
+  set_child_variable("CHILD_TEST_ADDED", "a=b");
+  auto ran = run_process("/usr/bin/env", {});
+  ASSERT_TRUE(ran) << ran.error();
+  std::vector<std::string> ours;
+  std::istringstream lines(ran->stdout_bytes);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("CHILD_TEST_")) ours.push_back(line);
+  }
+  std::ranges::sort(ours);
+  EXPECT_EQ(ours, (std::vector<std::string>{"CHILD_TEST_ADDED=a=b", "CHILD_TEST_INHERITED=kept",
+                                            "CHILD_TEST_REPLACED=new"}));
 }
 
 TEST(RunProcess, KeepsBothStreamsApartAndWhole) {

@@ -11,18 +11,12 @@
 
 #include "log/init_log.hpp"
 #include "log/log.hpp"
+#include "platform/run_process.hpp"
 #include "setup_app.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 class Startup : public ::testing::Test {
  protected:
@@ -76,9 +70,9 @@ TEST_F(Startup, WorkDirIsNamedAfterTheApplicationAndChildProcessesSeeIt) {
   EXPECT_EQ(shell.scripts,
             std::vector<std::string>{"main: localStorage.removeItem('hasCheckedUpdate');"});
 
-  const fs::path out = data_home_ / "env.txt";
-  ASSERT_EQ(std::system(("printenv APP_WORK_DIR >'" + out.string() + "'").c_str()), 0);
-  EXPECT_EQ(read_all(out), work.string() + "\n");
+  const auto child = rw::platform::run_process("/usr/bin/printenv", {"APP_WORK_DIR"});
+  ASSERT_TRUE(child) << child.error();
+  EXPECT_EQ(child->stdout_bytes, work.string() + "\n");
 }
 
 }  // namespace

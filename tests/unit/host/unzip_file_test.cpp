@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -135,6 +136,50 @@ TEST(UnzipFile, FailingEntryEndsTheCallAfterEarlierEntries) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dest), fs::directory_iterator()), 1)
         << c.archive;
   }
+}
+
+// Peak memory of this process from now on, in bytes, read as VmHWM.
+class PeakMemory {
+ public:
+  PeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from the current use
+    start_ = peak();
+  }
+  std::int64_t growth() const { return peak() - start_; }
+
+ private:
+  static std::int64_t peak() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("VmHWM:")) return std::stoll(line.substr(6)) * 1024;
+    }
+    ADD_FAILURE() << "no VmHWM in /proc/self/status";
+    return 0;
+  }
+
+  std::int64_t start_;
+};
+
+// Both entries announce a 4 GiB dictionary; hello.txt needs 12 KiB of it, the 272 MiB of zeros
+// all of theirs, which is more than decoding may take.
+TEST(UnzipFile, LzmaDictionaryIsWhatTheEntryCanUse) {
+  ScratchDir dest;
+  const PeakMemory memory;
+  const auto result = unzip_file(fixture("lzma_big_dictionary.zip"), dest.path().string());
+  EXPECT_LT(memory.growth(), 8 << 20);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(),
+            "zeros.bin: LZMA decoding needs 273 MiB of memory, more than the 256 MiB allowed");
+  EXPECT_EQ(read_all(dest.path() / "hello.txt"), hello_text());
+  EXPECT_FALSE(fs::exists(dest.path() / "zeros.bin"));
+}
+
+TEST(UnzipFile, XzEntryBeyondTheMemoryBoundFails) {
+  ScratchDir dest;
+  const auto result = unzip_file(fixture("xz_big_dictionary.zip"), dest.path().string());
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(),
+            "hello.txt: XZ decoding needs 4097 MiB of memory, more than the 256 MiB allowed");
 }
 
 TEST(UnzipFile, BadCrcKeepsTheWrittenBytes) {

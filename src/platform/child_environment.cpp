@@ -1,0 +1,42 @@
+#include "platform/child_environment.hpp"
+
+#include <algorithm>
+#include <mutex>
+#include <string_view>
+#include <utility>
+
+extern char** environ;
+
+namespace rw::platform {
+
+namespace {
+
+std::mutex g_mutex;
+std::vector<std::pair<std::string, std::string>> g_variables;
+
+std::string_view name_of(std::string_view entry) {
+  return entry.substr(0, entry.find('='));
+}
+
+}  // namespace
+
+void set_child_variable(const std::string& name, const std::string& value) {
+  std::lock_guard lock(g_mutex);
+  std::erase_if(g_variables, [&](const auto& variable) { return variable.first == name; });
+  g_variables.emplace_back(name, value);
+}
+
+std::vector<std::string> child_environment() {
+  std::lock_guard lock(g_mutex);
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view name = name_of(*entry);
+    const bool replaced = std::ranges::any_of(
+        g_variables, [&](const auto& variable) { return variable.first == name; });
+    if (!replaced) environment.emplace_back(*entry);
+  }
+  for (const auto& [name, value] : g_variables) environment.push_back(name + "=" + value);
+  return environment;
+}
+
+}  // namespace rw::platform
