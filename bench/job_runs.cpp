@@ -102,6 +102,8 @@ void compare(const char* title, int repeats, const std::function<void()>& ours,
   std::fflush(stdout);
 }
 
+constexpr std::string_view kBenchIdentifier = "com.corvantis.reel-wright";
+
 void fail(const std::string& what) {
   std::fprintf(stderr, "bench_job_runs: %s\n", what.c_str());
   std::exit(1);
@@ -113,7 +115,10 @@ int main() {
   const fs::path root = fs::temp_directory_path() / ("rw-bench-jobs-" + std::to_string(getpid()));
   fs::create_directories(root);
   setenv("XDG_DATA_HOME", root.c_str(), 1);
-  const std::string work_dir = *rw::platform::work_dir();
+  const rw::jobs::WorkDirSource work_dir_source = [] {
+    return rw::platform::work_dir(kBenchIdentifier);
+  };
+  const std::string work_dir = *work_dir_source();
   fs::create_directories(fs::path(rw::jobs::ffmpeg_program_path(work_dir)).parent_path());
   fs::create_symlink("/usr/bin/ffmpeg", rw::jobs::ffmpeg_program_path(work_dir));
   if (auto started = rw::log::init_log(work_dir); !started) fail(started.error());
@@ -147,7 +152,7 @@ int main() {
         auto built = rw::jobs::prepare_ffmpeg_args(request);
         if (!built) fail(built.error());
         args = *built;
-        auto result = rw::jobs::execute_ffmpeg_args(args, rw::platform::work_dir);
+        auto result = rw::jobs::execute_ffmpeg_args(args, work_dir_source);
         if (!result || result->code != 0) fail("execute_ffmpeg failed");
       },
       [&] {
