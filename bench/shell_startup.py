@@ -273,6 +273,7 @@ def sources_run(display, template, executable, standin, clip, count):
         shutil.copyfile(clip, path)
     try:
         with driven_app(display, home, executable, standin) as app:
+            app.command("POST", "/timeouts", {"script": 3_600_000})
             first_poll = True
             while True:
                 listed, at_ms = app.execute(CARDS)
@@ -293,18 +294,22 @@ def sources_run(display, template, executable, standin, clip, count):
             "memory": memory, "ticks": ticks}
 
 
-def print_sources_table(rows):
-    print("\nSources: copies of one 10 s 720p clip in SrcVideos before start")
-    print("| sources | summed PSS | web process PSS | ticks at rest, 5 s: ui / web |"
-          " until all are listed | probes alone | ratio |")
-    print("|---|---|---|---|---|---|---|")
-    for row in rows:
-        bound = "<= " if row["upper_bound"] else ""
-        print(f"| {row['count']} | {row['memory']['sum'][0] / 1024:.0f} MiB"
-              f" | {row['memory'].get('web', [0])[0] / 1024:.0f} MiB"
-              f" | {row['ticks'].get('ui', 0)} / {row['ticks'].get('web', 0)}"
-              f" | {bound}{row['listing']:.2f} s | {row['probes']:.2f} s"
-              f" | {row['listing'] / row['probes']:.2f} |")
+SOURCES_HEADER = """
+Sources: copies of one 10 s 720p clip in SrcVideos before start
+| sources | summed PSS | web process PSS | ticks at rest, 5 s: ui / web | until all are listed | probes alone | ratio |
+|---|---|---|---|---|---|---|"""
+
+
+def print_sources_row(row):
+    bound = "<= " if row["upper_bound"] else ""
+    print(f"| {row['count']} | {row['memory']['sum'][0] / 1024:.0f} MiB"
+          f" | {row['memory'].get('web', [0])[0] / 1024:.0f} MiB"
+          f" | {row['ticks'].get('ui', 0)} / {row['ticks'].get('web', 0)}"
+          f" | {bound}{row['listing']:.2f} s | {row['probes']:.2f} s"
+          f" | {row['listing'] / row['probes']:.2f} |", flush=True)
+
+
+def print_sources_growth(rows):
     if len(rows) > 1:
         first, last = rows[0], rows[-1]
         growth = (last["memory"]["sum"][0] - first["memory"]["sum"][0]) / 1024
@@ -340,13 +345,17 @@ def main():
                     results[name].append(start_run(display, home, command))
             print(f"load average after the start rounds: {os.getloadavg()}")
             print_start_table(results)
+            sys.stdout.flush()
 
             if counts:
                 clip = make_clip(os.path.join(args.build, "bench-clips", "720p-10s.mp4"))
-                rows = [sources_run(display, ours, reelwright, standin, clip, count)
-                        for count in counts]
-                print(f"\nload average after the sources runs: {os.getloadavg()}")
-                print_sources_table(rows)
+                print(SOURCES_HEADER, flush=True)
+                rows = []
+                for count in counts:
+                    rows.append(sources_run(display, ours, reelwright, standin, clip, count))
+                    print_sources_row(rows[-1])
+                print_sources_growth(rows)
+                print(f"load average after the sources runs: {os.getloadavg()}")
     finally:
         for home in homes:
             home.remove()
