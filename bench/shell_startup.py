@@ -84,17 +84,20 @@ def kinds(program_pid):
 
 
 def memory_kib(pid):
-    """(PSS, RSS) in KiB; PSS counts each shared page once over all processes that map it."""
+    """(PSS, RSS, USS) in KiB. PSS shares each page out over all processes that map it, so it
+    also moves with what other programs of the machine map; USS counts the pages of this
+    process alone."""
     values = {}
     try:
         with open(f"/proc/{pid}/smaps_rollup") as rollup:
             for line in rollup:
                 name, _, rest = line.partition(":")
-                if name in ("Pss", "Rss"):
+                if name in ("Pss", "Rss", "Private_Clean", "Private_Dirty"):
                     values[name] = int(rest.split()[0])
     except OSError:
-        return 0, 0
-    return values.get("Pss", 0), values.get("Rss", 0)
+        return 0, 0, 0
+    return (values.get("Pss", 0), values.get("Rss", 0),
+            values.get("Private_Clean", 0) + values.get("Private_Dirty", 0))
 
 
 def cpu_ticks(pid):
@@ -109,11 +112,10 @@ def cpu_ticks(pid):
 def memory_by_kind(program_pid):
     figures = {}
     for pid, kind in kinds(program_pid).items():
-        pss, rss = memory_kib(pid)
-        total = figures.setdefault(kind, [0, 0])
-        total[0] += pss
-        total[1] += rss
-    figures["sum"] = [sum(v[0] for v in figures.values()), sum(v[1] for v in figures.values())]
+        total = figures.setdefault(kind, [0, 0, 0])
+        for index, value in enumerate(memory_kib(pid)):
+            total[index] += value
+    figures["sum"] = [sum(v[index] for v in figures.values()) for index in range(3)]
     return figures
 
 
@@ -240,8 +242,11 @@ def print_start_table(results):
     row("start to page loaded", lambda r: r["loaded"], "s", digits=3)
     row("summed PSS 3 s after load", lambda r: r["memory"]["sum"][0], "MiB", 1 / 1024)
     row("summed RSS 3 s after load", lambda r: r["memory"]["sum"][1], "MiB", 1 / 1024)
+    row("summed USS 3 s after load", lambda r: r["memory"]["sum"][2], "MiB", 1 / 1024)
     for kind in ("ui", "web", "network"):
-        row(f"PSS, {kind} process", lambda r: r["memory"].get(kind, [0, 0])[0], "MiB", 1 / 1024)
+        row(f"PSS, {kind} process", lambda r: r["memory"].get(kind, [0, 0, 0])[0], "MiB", 1 / 1024)
+    for kind in ("ui", "web", "network"):
+        row(f"USS, {kind} process", lambda r: r["memory"].get(kind, [0, 0, 0])[2], "MiB", 1 / 1024)
     for kind in ("ui", "web", "network"):
         row(f"processor time over {IDLE_S} s idle, {kind} process",
             lambda r: r["ticks"].get(kind, 0), "ticks")
@@ -296,14 +301,15 @@ def sources_run(display, template, executable, standin, clip, count):
 
 SOURCES_HEADER = """
 Sources: copies of one 10 s 720p clip in SrcVideos before start
-| sources | summed PSS | web process PSS | ticks at rest, 5 s: ui / web | until all are listed | probes alone | ratio |
-|---|---|---|---|---|---|---|"""
+| sources | summed PSS | web process PSS | summed USS | ticks at rest, 5 s: ui / web | until all are listed | probes alone | ratio |
+|---|---|---|---|---|---|---|---|"""
 
 
 def print_sources_row(row):
     bound = "<= " if row["upper_bound"] else ""
     print(f"| {row['count']} | {row['memory']['sum'][0] / 1024:.0f} MiB"
           f" | {row['memory'].get('web', [0])[0] / 1024:.0f} MiB"
+          f" | {row['memory']['sum'][2] / 1024:.0f} MiB"
           f" | {row['ticks'].get('ui', 0)} / {row['ticks'].get('web', 0)}"
           f" | {bound}{row['listing']:.2f} s | {row['probes']:.2f} s"
           f" | {row['listing'] / row['probes']:.2f} |", flush=True)
