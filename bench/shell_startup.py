@@ -9,9 +9,11 @@ process over 10 s of idle.
 Sources table, reelwright only, one start per count with that many copies of one 10 s 720p clip
 in SrcVideos before start: the time until all are listed (from the page's DOMContentLoaded to the
 last card), the time of the same probes alone (probe_video called from the page one after
-another), summed and web-process PSS 3 s after listing, and the processor time at rest over 5 s.
+another), the time until the thumbnails in view are drawn, PSS per process 3 s after that, and
+the processor time at rest over the following 5 s.
 
     python3 bench/shell_startup.py <build folder> [--runs 5] [--sources 1,10,40,100]
+        [--source-runs 1]
 
 The build folder needs -DRW_BENCH=ON (the minimal program) and -DRW_AUTOMATION=ON (the stand-in's
 address and WebDriver, which tells when the list is complete).
@@ -33,10 +35,22 @@ import harness  # noqa: E402
 
 TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
 SETTLE_S = 3
+KINDS = ("ui", "web", "network")
 IDLE_S = 10
 SOURCES_IDLE_S = 5
 
 CARDS = "return [document.querySelectorAll('[data-test=video-entry]').length, performance.now()];"
+# True once every thumbnail in the visible part of the list has been drawn (a page whose cards hold
+# video elements has none to wait for).
+THUMBNAILS_DRAWN = """
+const list = document.querySelector('[data-test=drop-area]').getBoundingClientRect();
+const drawn = [...document.querySelectorAll('[data-test=thumbnail]')].every((canvas) => {
+  const box = canvas.getBoundingClientRect();
+  const inView = box.bottom > list.top && box.top < list.bottom;
+  return !inView || canvas.width === Math.round(box.width * devicePixelRatio);
+});
+return [drawn, performance.now()];
+"""
 CONTENT_LOADED = "return performance.getEntriesByType('navigation')[0].domContentLoadedEventStart;"
 PROBES = """
 const [paths, done] = arguments;
@@ -213,15 +227,20 @@ def start_until_loaded(display, home, command):
     return process, loaded
 
 
+def tree_ticks(program_pid):
+    return sum(cpu_ticks(pid) or 0 for pid in kinds(program_pid))
+
+
 def start_run(display, home, command):
     process, loaded = start_until_loaded(display, home, command)
+    start_ticks = tree_ticks(process.pid)
     try:
         time.sleep(SETTLE_S)
         memory = memory_by_kind(process.pid)
         ticks = idle_ticks(process.pid, IDLE_S)
     finally:
         harness.stop(process)
-    return {"loaded": loaded, "memory": memory, "ticks": ticks}
+    return {"loaded": loaded, "start_ticks": start_ticks, "memory": memory, "ticks": ticks}
 
 
 def median_of(runs, pick):
@@ -240,17 +259,18 @@ def print_start_table(results):
         print(f"| {label} | {ours:.{digits}f} {unit} | {ref:.{digits}f} {unit} | {ratio} |")
 
     row("start to page loaded", lambda r: r["loaded"], "s", digits=3)
+    row("processor time of all processes until loaded", lambda r: r["start_ticks"], "ticks")
     row("summed PSS 3 s after load", lambda r: r["memory"]["sum"][0], "MiB", 1 / 1024)
     row("summed RSS 3 s after load", lambda r: r["memory"]["sum"][1], "MiB", 1 / 1024)
     row("summed USS 3 s after load", lambda r: r["memory"]["sum"][2], "MiB", 1 / 1024)
-    for kind in ("ui", "web", "network"):
+    for kind in KINDS:
         row(f"PSS, {kind} process", lambda r: r["memory"].get(kind, [0, 0, 0])[0], "MiB", 1 / 1024)
-    for kind in ("ui", "web", "network"):
+    for kind in KINDS:
         row(f"USS, {kind} process", lambda r: r["memory"].get(kind, [0, 0, 0])[2], "MiB", 1 / 1024)
-    for kind in ("ui", "web", "network"):
+    for kind in KINDS:
         row(f"processor time over {IDLE_S} s idle, {kind} process",
             lambda r: r["ticks"].get(kind, 0), "ticks")
-    for kind in ("ui", "web", "network"):
+    for kind in KINDS:
         row(f"the same, % of a core, {kind} process",
             lambda r: percent_of_core(r["ticks"].get(kind, 0), IDLE_S), "%", digits=2)
 
@@ -286,7 +306,14 @@ def sources_run(display, template, executable, standin, clip, count):
                     break
                 first_poll = False
                 time.sleep(0.02)
-            listing = (at_ms - app.execute(CONTENT_LOADED)) / 1000
+            content_loaded = app.execute(CONTENT_LOADED)
+            listing = (at_ms - content_loaded) / 1000
+            while True:
+                drawn, drawn_ms = app.execute(THUMBNAILS_DRAWN)
+                if drawn:
+                    break
+                time.sleep(0.05)
+            thumbnails = (drawn_ms - content_loaded) / 1000
             wait_for_library_check(app)
             time.sleep(SETTLE_S)
             program = harness.child_pids(app.driver.pid)[0]
@@ -296,28 +323,46 @@ def sources_run(display, template, executable, standin, clip, count):
     finally:
         home.remove()
     return {"count": count, "listing": listing, "upper_bound": first_poll, "probes": probes,
+            "thumbnails": thumbnails,
             "memory": memory, "ticks": ticks}
 
 
 SOURCES_HEADER = """
 Sources: copies of one 10 s 720p clip in SrcVideos before start
-| sources | summed PSS | web process PSS | summed USS | ticks at rest, 5 s: ui / web | until all are listed | probes alone | ratio |
-|---|---|---|---|---|---|---|---|"""
+| sources | summed PSS | PSS: ui / web / network | summed USS | ticks at rest, 5 s: ui / web | until all are listed | probes alone | ratio | visible thumbnails drawn |
+|---|---|---|---|---|---|---|---|---|"""
+
+
+def median_row(runs):
+    """The median of every figure of several runs with the same count of sources."""
+    def median(pick):
+        return statistics.median(pick(run) for run in runs)
+    kinds_seen = {kind for run in runs for kind in run["memory"]}
+    return {
+        "count": runs[0]["count"],
+        "listing": median(lambda run: run["listing"]),
+        "upper_bound": any(run["upper_bound"] for run in runs),
+        "probes": median(lambda run: run["probes"]),
+        "thumbnails": median(lambda run: run["thumbnails"]),
+        "memory": {kind: [median(lambda run: run["memory"].get(kind, [0, 0, 0])[index])
+                          for index in range(3)] for kind in kinds_seen},
+        "ticks": {kind: median(lambda run: run["ticks"].get(kind, 0)) for kind in KINDS},
+    }
 
 
 def print_sources_row(row):
     bound = "<= " if row["upper_bound"] else ""
     print(f"| {row['count']} | {row['memory']['sum'][0] / 1024:.0f} MiB"
-          f" | {row['memory'].get('web', [0])[0] / 1024:.0f} MiB"
+          f" | {' / '.join(str(round(row['memory'].get(kind, [0])[0] / 1024)) for kind in KINDS)} MiB"
           f" | {row['memory']['sum'][2] / 1024:.0f} MiB"
-          f" | {row['ticks'].get('ui', 0)} / {row['ticks'].get('web', 0)}"
+          f" | {row['ticks'].get('ui', 0):g} / {row['ticks'].get('web', 0):g}"
           f" | {bound}{row['listing']:.2f} s | {row['probes']:.2f} s"
-          f" | {row['listing'] / row['probes']:.2f} |", flush=True)
+          f" | {row['listing'] / row['probes']:.2f} | {row['thumbnails']:.2f} s |", flush=True)
 
 
 def print_sources_growth(rows):
-    if len(rows) > 1:
-        first, last = rows[0], rows[-1]
+    first, last = rows[0], rows[-1]
+    if last["count"] > first["count"]:
         growth = (last["memory"]["sum"][0] - first["memory"]["sum"][0]) / 1024
         print(f"summed PSS growth from {first['count']} to {last['count']} sources:"
               f" {growth / (last['count'] - first['count']):.2f} MiB per source")
@@ -326,9 +371,11 @@ def print_sources_growth(rows):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build")
-    parser.add_argument("--runs", type=int, default=5, help="rounds of the start table")
+    parser.add_argument("--runs", type=int, default=5, help="rounds of the start table; 0 skips it")
     parser.add_argument("--sources", default="1,10,40,100",
                         help="source counts of the sources table; empty skips it")
+    parser.add_argument("--source-runs", type=int, default=1,
+                        help="starts per source count; the row holds their medians")
     args = parser.parse_args()
     reelwright = os.path.join(args.build, "reelwright")
     minimal = os.path.join(args.build, "bench_minimal_webview")
@@ -345,20 +392,23 @@ def main():
             programs = {"reelwright": (ours, [reelwright, f"--vendor-base-url={standin.url}"]),
                         "minimal": (reference, [minimal])}
             print(f"load average before: {os.getloadavg()}")
-            results = {name: [] for name in programs}
-            for _ in range(args.runs):
-                for name, (home, command) in programs.items():
-                    results[name].append(start_run(display, home, command))
-            print(f"load average after the start rounds: {os.getloadavg()}")
-            print_start_table(results)
-            sys.stdout.flush()
+            if args.runs:
+                results = {name: [] for name in programs}
+                for _ in range(args.runs):
+                    for name, (home, command) in programs.items():
+                        results[name].append(start_run(display, home, command))
+                print(f"load average after the start rounds: {os.getloadavg()}")
+                print_start_table(results)
+                sys.stdout.flush()
 
             if counts:
                 clip = make_clip(os.path.join(args.build, "bench-clips", "720p-10s.mp4"))
                 print(SOURCES_HEADER, flush=True)
                 rows = []
                 for count in counts:
-                    rows.append(sources_run(display, ours, reelwright, standin, clip, count))
+                    runs = [sources_run(display, ours, reelwright, standin, clip, count)
+                            for _ in range(args.source_runs)]
+                    rows.append(median_row(runs))
                     print_sources_row(rows[-1])
                 print_sources_growth(rows)
                 print(f"load average after the sources runs: {os.getloadavg()}")
