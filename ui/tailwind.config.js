@@ -1,5 +1,9 @@
 import daisyui from 'daisyui';
 
+// daisyUI makes every button play a short scale animation when it appears; a list of sources adds
+// three buttons per card, and every frame of those animations is a repaint of the window.
+const stillButtons = { '--animation-btn': '0s' };
+
 export default {
   content: ['./index.html', './src/**/*.{vue,js}'],
   theme: { extend: {} },
@@ -25,6 +29,7 @@ export default {
           success: '#16a34a',
           warning: '#d97706',
           error: '#dc2626',
+          ...stillButtons,
         },
       },
       {
@@ -43,6 +48,7 @@ export default {
           success: '#4ade80',
           warning: '#fbbf24',
           error: '#f87171',
+          ...stillButtons,
         },
       },
     ],

@@ -57,6 +57,7 @@ describe('lookup', () => {
     ['videosProcessedSuccess', { count: 6, directory: 'D:\\out' }, 'Successfully processed 6 videos! Files saved to: D:\\out'],
     ['processingVideos', { count: 3 }, 'Processing videos...'],
     ['dropToAddVideos', {}, 'dropToAddVideos'],
+    ['previewingVideo', {}, 'Previewing: '],
   ])('%s with %j gives %j', (key, params, text) => {
     const i18n = createMessages();
     expect(i18n.global.t(key, params)).toBe(text);

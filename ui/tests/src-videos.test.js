@@ -58,6 +58,14 @@ describe('SrcVideos list', () => {
     expect(vm.srcVideos[2]).toMatchObject({ corrupted: true, errorMessage: 'Invalid data' });
   });
 
+  it('shows a readable entry as a still thumbnail; no card holds a media element', async () => {
+    const { wrapper } = await mountWith(host, { 'a.mp4': 'v', 'bad.mp4': 'corrupt' });
+    const cards = wrapper.findAll('[data-test="video-entry"]');
+    expect(cards[0].find('[data-test="thumbnail"]').exists()).toBe(true);
+    expect(cards[1].find('[data-test="thumbnail"]').exists()).toBe(false);
+    expect(wrapper.findAll('video')).toHaveLength(0);
+  });
+
   it('cleans names without ever replacing another file of the folder', async () => {
     const { vm } = await mountWith(host, { 'a b.mp4': 'first', 'a_b.mp4': 'second', 'c 😀.mp4': 'third' });
     expect(names(vm)).toEqual(['a_b_2.mp4', 'a_b.mp4', 'c_.mp4']);
