@@ -56,6 +56,15 @@ def find_titled(display, title):
     return None
 
 
+IGNORE_X_ERRORS = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda *_: 0)
+
+
+def is_viewable(display, window_id):
+    out = subprocess.run(["xwininfo", "-id", window_id], env=display.env, capture_output=True,
+                         text=True).stdout
+    return "Map State: IsViewable" in out
+
+
 def press_keys(display, window_id, *combinations):
     """Focuses the window and types each combination ("alt+y", "Return") through XTest."""
     xlib, xtst = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXtst.so.6")
@@ -68,9 +77,21 @@ def press_keys(display, window_id, *combinations):
     xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
     xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    xlib.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong),
+                                    ctypes.POINTER(ctypes.c_int)]
+    # Focusing a window that is not viewable yet is an X error, and Xlib's default handler ends
+    # the whole test process: wait until the window manager has shown it, and ignore a late error.
+    harness.wait_until(lambda: is_viewable(display, window_id), what="the dialog to be shown")
+    xlib.XSetErrorHandler(IGNORE_X_ERRORS)
     x = xlib.XOpenDisplay(display.name.encode())
     try:
-        xlib.XSetInputFocus(x, int(window_id, 0), 2, 0)  # RevertToParent, CurrentTime
+        def focused():
+            xlib.XSetInputFocus(x, int(window_id, 0), 2, 0)  # RevertToParent, CurrentTime
+            xlib.XSync(x, False)
+            focus, revert = ctypes.c_ulong(), ctypes.c_int()
+            xlib.XGetInputFocus(x, ctypes.byref(focus), ctypes.byref(revert))
+            return focus.value == int(window_id, 0)
+        harness.wait_until(focused, what="the dialog to take the focus")
         for combination in combinations:
             names = ["Alt_L" if name == "alt" else name for name in combination.split("+")]
             codes = [xlib.XKeysymToKeycode(x, xlib.XStringToKeysym(name.encode())) for name in names]
