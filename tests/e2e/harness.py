@@ -114,10 +114,19 @@ class Display:
             raise RuntimeError("Xvfb did not start")
         self.name = f":{number}"
         self.env = dict(os.environ, DISPLAY=self.name)
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.xprop_root(), what="openbox")
+        self.wm = self.start_window_manager()
+        wait_until(self.window_manager_ready, timeout=90, what="openbox")
         return self
+
+    def start_window_manager(self):
+        return subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+
+    def window_manager_ready(self):
+        # On a loaded machine openbox can give up before the new X server answers it: start it again.
+        if self.wm.poll() is not None:
+            self.wm = self.start_window_manager()
+        return "_NET_SUPPORTING_WM_CHECK" in self.xprop_root()
 
     def xprop_root(self):
         return subprocess.run(["xprop", "-root"], env=self.env, capture_output=True,

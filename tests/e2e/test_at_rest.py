@@ -14,6 +14,7 @@ TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
 # Loose: at rest each process stays near 0; a page that keeps repainting takes several percent.
 IDLE_BOUND_PERCENT = 5.0
 IDLE_SECONDS = 5
+IDLE_WINDOWS = 3
 SETTLE_SECONDS = 3  # the first frames after start are composited in software
 
 DESCRIBE_ANIMATIONS = """
@@ -113,11 +114,19 @@ class AtRest(harness.DisplayTestCase):
         time.sleep(SETTLE_SECONDS)
         program = harness.child_pids(self.app.driver.pid)[0]
         processes = {"ui": program, **{f"web {pid}": pid for pid in web_processes(program)}}
-        before = {name: cpu_ticks(pid) for name, pid in processes.items()}
-        time.sleep(IDLE_SECONDS)
-        for name, pid in processes.items():
-            with self.subTest(process=name):
+        # The quietest of a few windows: other programs' load can cost a process a burst of
+        # work now and then, while a page that keeps repainting costs it in every window.
+        quietest = {name: float("inf") for name in processes}
+        for _ in range(IDLE_WINDOWS):
+            before = {name: cpu_ticks(pid) for name, pid in processes.items()}
+            time.sleep(IDLE_SECONDS)
+            for name, pid in processes.items():
                 percent = 100 * (cpu_ticks(pid) - before[name]) / TICKS_PER_SECOND / IDLE_SECONDS
+                quietest[name] = min(quietest[name], percent)
+            if all(percent < IDLE_BOUND_PERCENT for percent in quietest.values()):
+                break
+        for name, percent in quietest.items():
+            with self.subTest(process=name):
                 self.assertLess(percent, IDLE_BOUND_PERCENT)
 
     def test_the_progress_dialog_animates_only_while_open(self):
