@@ -62,6 +62,7 @@ const start = performance.now();
   return performance.now() - start;
 })().then(done, (error) => done(-1));
 """
+PROBES_PER_CALL = 10  # each call stays well within WebDriver's reply time-out
 
 
 # Processes and their figures, from /proc.
@@ -290,6 +291,17 @@ def make_clip(path):
     return path
 
 
+def poll(app, script):
+    """The script's answer; under heavy load the automation now and then fails to pass one on."""
+    for attempt in range(3):
+        try:
+            return app.execute(script)
+        except harness.WebDriverError:
+            if attempt == 2:
+                raise
+            time.sleep(0.1)
+
+
 def sources_run(display, template, executable, standin, clip, count):
     home = template.copy()
     folder = os.path.join(home.work, "SrcVideos")
@@ -301,7 +313,7 @@ def sources_run(display, template, executable, standin, clip, count):
             app.command("POST", "/timeouts", {"script": 3_600_000})
             first_poll = True
             while True:
-                listed, at_ms = app.execute(CARDS)
+                listed, at_ms = poll(app, CARDS)
                 if listed >= count:
                     break
                 first_poll = False
@@ -309,7 +321,7 @@ def sources_run(display, template, executable, standin, clip, count):
             content_loaded = app.execute(CONTENT_LOADED)
             listing = (at_ms - content_loaded) / 1000
             while True:
-                drawn, drawn_ms = app.execute(THUMBNAILS_DRAWN)
+                drawn, drawn_ms = poll(app, THUMBNAILS_DRAWN)
                 if drawn:
                     break
                 time.sleep(0.05)
@@ -319,7 +331,8 @@ def sources_run(display, template, executable, standin, clip, count):
             program = harness.child_pids(app.driver.pid)[0]
             memory = memory_by_kind(program)
             ticks = idle_ticks(program, SOURCES_IDLE_S)
-            probes = app.execute_async(PROBES, paths) / 1000
+            probes = sum(app.execute_async(PROBES, paths[first:first + PROBES_PER_CALL])
+                         for first in range(0, count, PROBES_PER_CALL)) / 1000
     finally:
         home.remove()
     return {"count": count, "listing": listing, "upper_bound": first_poll, "probes": probes,
