@@ -2,9 +2,9 @@
 built beside it, measured in the same run and in the state of every start after the first: the
 vendor stand-in answers and FFmpeg is already installed in the work directory.
 
-Start table, in interleaved rounds (medians): time from start until the page has loaded; summed
-PSS and RSS of the program and its web processes 3 s after load; then the processor time of each
-process over 10 s of idle.
+Start table, in interleaved rounds (medians): time from start until the page has loaded and the
+processor time all processes took until then; PSS, RSS and USS of the program and its web
+processes 3 s after load; then the processor time of each process over 10 s of idle.
 
 Sources table, reelwright only, one start per count with that many copies of one 10 s 720p clip
 in SrcVideos before start: the time until all are listed (from the page's DOMContentLoaded to the
