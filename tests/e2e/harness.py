@@ -370,12 +370,22 @@ SETENV_PROBE_LIB = os.environ.get("RW_SETENV_PROBE_LIB",
                                   os.path.join(BUILD_DIR, "libe2e_setenv_probe.so"))
 
 
-def find_windows(display):
-    """The X ids of the program's windows on the display."""
-    out = subprocess.run(["xwininfo", "-root", "-tree"], env=display.env, capture_output=True,
-                         text=True).stdout
-    return [line.split()[0] for line in out.splitlines()
-            if '"Reel Wright": ("Reelwright" "Reelwright")' in line]
+def window_tree(display):
+    """`xwininfo -root -tree` of the display. A window destroyed while xwininfo walks the tree
+    makes it fail with BadWindow part-way through: walk again rather than read a partial tree."""
+    for _ in range(20):
+        run = subprocess.run(["xwininfo", "-root", "-tree"], env=display.env, capture_output=True,
+                             text=True)
+        if run.returncode == 0:
+            return run.stdout
+        time.sleep(0.05)
+    raise AssertionError(f"xwininfo keeps failing: {run.stderr.strip()}")
+
+
+def find_windows(display, title="Reel Wright"):
+    """The X ids of the program's windows (or dialogs) with that title on the display."""
+    return [line.split()[0] for line in window_tree(display).splitlines()
+            if f'"{title}": ("Reelwright" "Reelwright")' in line]
 
 
 def find_window(display):

@@ -48,12 +48,8 @@ class Standin:
 
 def find_titled(display, title):
     """The X id of the program's window or dialog with that title, or None."""
-    out = subprocess.run(["xwininfo", "-root", "-tree"], env=display.env, capture_output=True,
-                         text=True).stdout
-    for line in out.splitlines():
-        if f'"{title}": ("Reelwright" "Reelwright")' in line:
-            return line.split()[0]
-    return None
+    windows = harness.find_windows(display, title)
+    return windows[0] if windows else None
 
 
 IGNORE_X_ERRORS = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda *_: 0)
