@@ -39,7 +39,24 @@ KINDS = ("ui", "web", "network")
 IDLE_S = 10
 SOURCES_IDLE_S = 5
 
-CARDS = "return [document.querySelectorAll('[data-test=video-entry]').length, performance.now()];"
+# Polling the page from WebDriver slows the start it measures, so the page notes the moment itself:
+# an observer, set up as soon as the session answers, records when the list first holds `count`
+# cards; the benchmark reads that note at leisure. Answers whether the list was complete already.
+WATCH_LISTING = """
+const count = arguments[0];
+const cards = () => document.querySelectorAll('[data-test=video-entry]').length;
+if (cards() >= count) {
+  window.__benchListedAt = performance.now();
+  return true;
+}
+new MutationObserver((changes, observer) => {
+  if (cards() < count) return;
+  window.__benchListedAt = performance.now();
+  observer.disconnect();
+}).observe(document.body, {childList: true, subtree: true});
+return false;
+"""
+LISTED_AT = "return window.__benchListedAt ?? null;"
 # True once every thumbnail in the visible part of the list has been drawn (a page whose cards hold
 # video elements has none to wait for).
 THUMBNAILS_DRAWN = """
@@ -291,11 +308,11 @@ def make_clip(path):
     return path
 
 
-def poll(app, script):
+def poll(app, script, *args):
     """The script's answer; under heavy load the automation now and then fails to pass one on."""
     for attempt in range(3):
         try:
-            return app.execute(script)
+            return app.execute(script, *args)
         except harness.WebDriverError:
             if attempt == 2:
                 raise
@@ -311,13 +328,9 @@ def sources_run(display, template, executable, standin, clip, count):
     try:
         with driven_app(display, home, executable, standin) as app:
             app.command("POST", "/timeouts", {"script": 3_600_000})
-            first_poll = True
-            while True:
-                listed, at_ms = poll(app, CARDS)
-                if listed >= count:
-                    break
-                first_poll = False
-                time.sleep(0.02)
+            already_listed = poll(app, WATCH_LISTING, count)
+            while (at_ms := poll(app, LISTED_AT)) is None:
+                time.sleep(0.25)
             content_loaded = app.execute(CONTENT_LOADED)
             listing = (at_ms - content_loaded) / 1000
             while True:
@@ -335,7 +348,7 @@ def sources_run(display, template, executable, standin, clip, count):
                          for first in range(0, count, PROBES_PER_CALL)) / 1000
     finally:
         home.remove()
-    return {"count": count, "listing": listing, "upper_bound": first_poll, "probes": probes,
+    return {"count": count, "listing": listing, "upper_bound": already_listed, "probes": probes,
             "thumbnails": thumbnails,
             "memory": memory, "ticks": ticks}
 

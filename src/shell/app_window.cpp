@@ -5,6 +5,7 @@
 #include "log/log.hpp"
 #include "shell/embedded_page.hpp"
 #include "shell/ipc_script.hpp"
+#include "shell/rendering_policy.hpp"
 #include "shell/resize_edge.hpp"
 #include "shell/shell_app.hpp"
 
@@ -76,9 +77,13 @@ std::expected<std::unique_ptr<AppWindow>, std::string> AppWindow::create(
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(window->content_, transport);
   webkit_user_script_unref(transport);
-  window->view_ = WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", window->content_,
-      "is-controlled-by-automation", app.automation() ? TRUE : FALSE, nullptr));
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_hardware_acceleration_policy(settings, acceleration_policy_here());
+  window->view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                               "user-content-manager", window->content_, "settings",
+                                               settings, "is-controlled-by-automation",
+                                               app.automation() ? TRUE : FALSE, nullptr));
+  g_object_unref(settings);
   if (window->view_ == nullptr) return std::unexpected(std::string("cannot create the web view"));
   g_object_ref_sink(window->view_);
   gtk_container_add(GTK_CONTAINER(window->window_), GTK_WIDGET(window->view_));
