@@ -4,7 +4,6 @@ Test builds accept --automation; WebKitWebDriver starts the program with it and 
 session whose browserName is "reelwright". Everything listens on 127.0.0.1 only.
 """
 
-import base64
 import http.server
 import json
 import os
@@ -326,10 +325,16 @@ class App:
             cmd, args if args is not None else {})
 
     def screenshot(self, path):
-        """Saves a full screenshot (element screenshots come out black under Xvfb)."""
-        png = base64.b64decode(self.command("GET", "/screenshot"))
-        with open(path, "wb") as out:
-            out.write(png)
+        """Saves what the window shows on the X screen, once the page has drawn a frame since the
+        call. Read from the X server, not through WebDriver: WebKit's own snapshot never answers
+        when the page is painted without compositing, as it is on a machine without a GPU."""
+        self.execute_async("const done = arguments[arguments.length - 1];"
+                           "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
+        # Read from the screen, cut to the window: reading a window that reaches past the edge
+        # of the screen fails.
+        left, top, width, height = self.window_frame()
+        subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{left}+{top}",
+                        "+repage", path], env=self.display.env, check=True, timeout=60)
         return path
 
     def window_id(self):
