@@ -6,11 +6,11 @@
 
 namespace rw::shell {
 
-// Whether the page composites its layers through OpenGL. Without a GPU render node, or with
-// Mesa told to render in software, OpenGL is llvmpipe: it costs the web process more memory
-// and time than painting on the processor, and buys nothing for a page of controls and still
-// thumbnails. `has_render_node`: /dev/dri holds a render node; `libgl_always_software`: the
-// value of LIBGL_ALWAYS_SOFTWARE ("" when unset).
+// How the page is drawn: composited through OpenGL, or painted on the processor. Without a GPU
+// render node, or with Mesa told to render in software, OpenGL is llvmpipe: it costs the web
+// process more memory and time than painting on the processor, and buys nothing for a page of
+// controls and still thumbnails. `has_render_node`: /dev/dri holds a render node;
+// `libgl_always_software`: the value of LIBGL_ALWAYS_SOFTWARE ("" when unset).
 WebKitHardwareAccelerationPolicy acceleration_policy(bool has_render_node,
                                                      std::string_view libgl_always_software);
 
