@@ -393,9 +393,9 @@ def find_windows(display, title="Reel Wright"):
             if f'"{title}": ("Reelwright" "Reelwright")' in line]
 
 
-def find_window(display):
-    """The X id of the program's window, or None."""
-    windows = find_windows(display)
+def find_window(display, title="Reel Wright"):
+    """The X id of the program's window (or dialog) with that title, or None."""
+    windows = find_windows(display, title)
     return windows[0] if windows else None
 
 

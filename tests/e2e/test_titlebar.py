@@ -46,12 +46,6 @@ class Standin:
             return json.loads(reply.read())["data"]["libs"][0]
 
 
-def find_titled(display, title):
-    """The X id of the program's window or dialog with that title, or None."""
-    windows = harness.find_windows(display, title)
-    return windows[0] if windows else None
-
-
 IGNORE_X_ERRORS = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda *_: 0)
 
 
@@ -200,10 +194,10 @@ class FailedChecks(unittest.TestCase):
         cls.display.__exit__(None, None, None)
 
     def assert_error_shown_and_check_left_for_next_start(self, app):
-        error = harness.wait_until(lambda: find_titled(self.display, "Error"),
+        error = harness.wait_until(lambda: harness.find_window(self.display, "Error"),
                                    what="the error")
         press_keys(self.display, error, "Return")
-        harness.wait_until(lambda: not find_titled(self.display, "Error"),
+        harness.wait_until(lambda: not harness.find_window(self.display, "Error"),
                            what="the error to be acknowledged")
         harness.wait_until(lambda: not app.dialog_state()["open"], what="the progress dialog")
         self.assertIsNone(app.storage("hasCheckedUpdate"))
@@ -257,7 +251,7 @@ class ApplicationUpdate(unittest.TestCase):
                      "--offer-package", package, "--offer-signature", package + ".minisig") as vendor:
             with TitleBarApp(self.display, vendor, executable=program) as app:
                 question = harness.wait_until(
-                    lambda: find_titled(self.display, "Are you sure you want to update?"),
+                    lambda: harness.find_window(self.display, "Are you sure you want to update?"),
                     what="the update question")
                 (first,) = self.started_from(program, app)
                 press_keys(self.display, question, "alt+y")
@@ -307,14 +301,15 @@ class WindowButtons(unittest.TestCase):
 
         for answer in ("alt+n", "alt+y"):
             app.execute("document.querySelector('[data-test=close]').click()")
-            question = harness.wait_until(lambda: find_titled(self.display, "Confirm"),
+            question = harness.wait_until(lambda: harness.find_window(self.display, "Confirm"),
                                           what="the exit question")
             press_keys(self.display, question, answer)
-            harness.wait_until(lambda: not find_titled(self.display, "Confirm"),
+            harness.wait_until(lambda: not harness.find_window(self.display, "Confirm"),
                                what="the question to close")
             if answer == "alt+n":
-                self.assertTrue(find_titled(self.display, "Reel Wright"))
-        harness.wait_until(lambda: not find_titled(self.display, "Reel Wright"), what="the program to end")
+                self.assertTrue(harness.find_window(self.display))
+        harness.wait_until(lambda: not harness.find_window(self.display),
+                           what="the program to end")
 
     def test_minimise(self):
         self.app.click("[data-test=minimize]")
