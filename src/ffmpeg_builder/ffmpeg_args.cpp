@@ -5,22 +5,19 @@
 
 #include "ffmpeg_builder/audio_chains.hpp"
 #include "ffmpeg_builder/builder_warnings.hpp"
+#include "ffmpeg_builder/frame_rate.hpp"
 #include "ffmpeg_builder/metadata_args.hpp"
 #include "ffmpeg_builder/music_file.hpp"
 #include "ffmpeg_builder/number_format.hpp"
 #include "ffmpeg_builder/output_duration.hpp"
 #include "ffmpeg_builder/range_check.hpp"
+#include "ffmpeg_builder/source_picture.hpp"
 #include "ffmpeg_builder/video_filters.hpp"
 #include "ffmpeg_builder/watermark_chains.hpp"
 
 namespace rw::ffmpeg_builder {
 
 namespace {
-
-struct FrameSize {
-  std::int32_t width;
-  std::int32_t height;
-};
 
 // The argument list under construction; inputs are numbered as FFmpeg counts them.
 class CommandLine {
@@ -46,17 +43,6 @@ class CommandLine {
   int next_input_ = 0;
 };
 
-// The size of the first video stream; later video streams are never looked at.
-std::expected<FrameSize, std::string> source_frame_size(const request::VideoInfo& video) {
-  for (const request::Stream& stream : video.streams) {
-    if (stream.codec_type != "video") continue;
-    if (!stream.coded_width) return std::unexpected(std::string("No width"));
-    if (!stream.coded_height) return std::unexpected(std::string("No height"));
-    return FrameSize{*stream.coded_width, *stream.coded_height};
-  }
-  return std::unexpected(std::string("No video stream found"));
-}
-
 bool has_audio_stream(const request::VideoInfo& video) {
   for (const request::Stream& stream : video.streams) {
     if (stream.codec_type == "audio") return true;
@@ -64,15 +50,33 @@ bool has_audio_stream(const request::VideoInfo& video) {
   return false;
 }
 
-// The second clip beside the source (scaled to its height) or below it (scaled to its width).
-std::vector<std::string> concat_chains(const request::VideoConcatOptions& options, FrameSize size) {
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string joined;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) joined += separator;
+    joined += parts[i];
+  }
+  return joined;
+}
+
+// The second clip beside the source (at the source's height) or below it (at its width), keeping
+// its own shape. Both streams are first set to the output's frame rate: a stack of two rates has
+// none, and the output would then repeat frames without end.
+std::vector<std::string> concat_chains(const request::VideoConcatOptions& options,
+                                       const SourcePicture& picture, double frame_rate) {
+  const FrameSize size = even_size(picture.upright);
+  const std::string fps = "fps=" + format_real(frame_rate);
+  std::vector<std::string> source = {fps};
+  for (std::string& crop : even_crop(picture.upright)) source.push_back(std::move(crop));
+  const std::string width = std::to_string(size.width);
+  const std::string height = std::to_string(size.height);
   if (!options.concatMode || *options.concatMode == "horizontal") {
-    const std::string height = std::to_string(size.height);
-    return {"[0:v]scale=iw:" + height + ":1[v0]", "[1:v]scale=iw:" + height + ":1[v1]",
+    source.push_back("scale=iw:" + height + ":1");
+    return {"[0:v]" + join(source, ",") + "[v0]", "[1:v]" + fps + ",scale=-2:" + height + ":1[v1]",
             "[v0][v1]hstack=inputs=2[v]"};
   }
-  const std::string width = std::to_string(size.width);
-  return {"[0:v]scale=" + width + ":ih:1[v0]", "[1:v]scale=" + width + ":ih:1[v1]",
+  source.push_back("scale=" + width + ":ih:1");
+  return {"[0:v]" + join(source, ",") + "[v0]", "[1:v]" + fps + ",scale=" + width + ":-2:1[v1]",
           "[v0][v1]vstack=inputs=2[v]"};
 }
 
@@ -86,34 +90,29 @@ std::expected<double, std::string> draw_speed(const request::VideoSpeedOptions& 
   return std::round(random.real_in(options.speedMin, options.speedMax) * 100) / 100;
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string joined;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) joined += separator;
-    joined += parts[i];
-  }
-  return joined;
-}
-
 }  // namespace
 
 std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
     const request::PrepareFFmpegRequest& request, RandomSource& random) {
   const request::VideoInfo& video = request.video;
   const request::FFmpegOptions& options = request.options;
-  const auto size = source_frame_size(video);
-  if (!size) return std::unexpected(size.error());
+  const auto picture = source_picture(video);
+  if (!picture) return std::unexpected(picture.error());
+  const FrameSize size = even_size(picture->upright);
 
   CommandLine command;
   std::vector<std::string> chains;
   command.add_input(video.path);
   std::string video_label = "[0:v]";
+  std::vector<std::string> filters;  // of the video chain, before the drawn ones
 
   const request::VideoConcatOptions& concat = options.videoConcatOptions;
   if (concat.enableConcat && concat.concatVideoPath) {
     command.add_looped_input(*concat.concatVideoPath);
-    chains = concat_chains(concat, *size);
+    chains = concat_chains(concat, *picture, output_frame_rate(video.fps));
     video_label = "[v]";
+  } else {
+    filters = even_crop(picture->upright);
   }
 
   AudioSources audio;
@@ -142,9 +141,10 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
   if (!audio_graph) return std::unexpected(audio_graph.error());
   chains.insert(chains.end(), audio_graph->begin(), audio_graph->end());
 
-  const auto filters = build_video_filters(request, *speed, size->width, size->height, random);
-  if (!filters) return std::unexpected(filters.error());
-  chains.push_back(video_label + join(*filters, ",") + "[vout]");
+  auto video_filters = build_video_filters(request, *speed, size.width, size.height, random);
+  if (!video_filters) return std::unexpected(video_filters.error());
+  filters.insert(filters.end(), video_filters->begin(), video_filters->end());
+  chains.push_back(video_label + join(filters, ",") + "[vout]");
 
   std::string final_label = "[vout]";
   if (watermark_input) {
@@ -156,6 +156,7 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
 
   command.append({"-filter_complex", join(chains, ";"), "-map", final_label});
   command.append(audio_map(audio));
+  command.append(pixel_format_args(*picture));
   command.append({"-t", format_fixed(output_duration(video.format.duration, *speed), 3)});
   command.append(metadata_args(options.metadataOptions));
   command.append({request.outputPath});

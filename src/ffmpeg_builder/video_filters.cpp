@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ffmpeg_builder/frame_rate.hpp"
 #include "ffmpeg_builder/number_format.hpp"
 #include "ffmpeg_builder/output_duration.hpp"
 #include "ffmpeg_builder/range_check.hpp"
@@ -86,7 +87,12 @@ std::expected<std::vector<std::string>, std::string> build_video_filters(
     auto zoom = build_zoom_filter(options.randomScalingOptions, video.fps, video.format.duration,
                                   speed, width, height, random);
     if (!zoom) return std::unexpected(zoom.error());
-    if (*zoom) filters.push_back(std::move(**zoom));
+    if (*zoom) {
+      // zoompan stamps one output frame per input frame at its own rate, which would undo the
+      // speed change: the frames are first set to that rate on the output's timeline.
+      if (speed != 1.0) filters.push_back("fps=" + format_real(output_frame_rate(video.fps)));
+      filters.push_back(std::move(**zoom));
+    }
   }
   add_sharpen_denoise_noise(random, filters);
   return filters;

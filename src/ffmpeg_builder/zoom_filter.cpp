@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ffmpeg_builder/builder_warnings.hpp"
+#include "ffmpeg_builder/frame_rate.hpp"
 #include "ffmpeg_builder/number_format.hpp"
 #include "ffmpeg_builder/output_duration.hpp"
 #include "ffmpeg_builder/range_check.hpp"
@@ -170,7 +171,7 @@ std::expected<std::optional<std::string>, std::string> build_zoom_filter(
   timeline.scale_low = std::fmax(options.scaleMin, 1.0);
   timeline.scale_high = std::fmax(options.scaleMax, 1.0);
   if (timeline.scale_high < timeline.scale_low || !(total > 0)) return std::nullopt;
-  timeline.fps = fps ? std::fmax(*fps, 1.0) : 30.0;
+  timeline.fps = output_frame_rate(fps);
   timeline.total = total;
   timeline.total_frames = timeline.frames(total);
   if (timeline.total_frames <= 0) return std::nullopt;

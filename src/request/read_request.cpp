@@ -1,6 +1,7 @@
 #include "request/read_request.hpp"
 
 #include <array>
+#include <string_view>
 
 #include "request/number_or_text.hpp"
 #include "request/read_ffmpeg_options.hpp"
@@ -20,6 +21,29 @@ std::expected<std::optional<double>, std::string> read_optional_real(const Json&
 
 std::expected<std::optional<std::int32_t>, std::string> read_optional_integer(const Json& value) {
   return read_i32_or_string(value, NumberMode::kOptional);
+}
+
+// A number that ffprobe writes as a number or, in tags, as a text; anything else is no value.
+std::optional<double> number_in(const Json& object, std::string_view key) {
+  if (!object.is_object()) return std::nullopt;
+  const auto found = object.find(key);
+  if (found == object.end()) return std::nullopt;
+  return read_f64_or_string(*found, NumberMode::kOptional).value_or(std::nullopt);
+}
+
+// The display matrix's rotation from the stream's side data, else the older "rotate" tag. Side
+// data of other kinds and values that are not numbers are passed over: a rotation is never a
+// reason to refuse a job.
+std::optional<double> display_rotation(const Json& stream) {
+  if (const auto side_data = stream.find("side_data_list");
+      side_data != stream.end() && side_data->is_array()) {
+    for (const Json& entry : *side_data) {
+      if (const auto rotation = number_in(entry, "rotation")) return rotation;
+    }
+  }
+  if (const auto tags = stream.find("tags"); tags != stream.end())
+    return number_in(*tags, "rotate");
+  return std::nullopt;
 }
 
 }  // namespace
@@ -57,7 +81,18 @@ std::expected<Stream, std::string> read_stream(const Json& value) {
       field<&Stream::coded_width, read_optional_integer>("coded_width", Presence::kDefaulted),
       field<&Stream::coded_height, read_optional_integer>("coded_height", Presence::kDefaulted),
   };
-  return read_record(value, "Stream", kFields);
+  // The picture's keys come only with ffprobe's own object, so the array form keeps its three
+  // fields.
+  static constexpr std::array<Field<Stream>, 3> kPictureFields{
+      field<&Stream::width, read_optional_integer>("width", Presence::kDefaulted),
+      field<&Stream::height, read_optional_integer>("height", Presence::kDefaulted),
+      field<&Stream::pix_fmt, read_optional_text>("pix_fmt", Presence::kDefaulted),
+  };
+  auto stream = read_record(value, "Stream", kFields);
+  if (!stream || !value.is_object()) return stream;
+  stream = read_record(value, "Stream", kPictureFields, std::move(*stream));
+  if (stream) stream->rotation = display_rotation(value);
+  return stream;
 }
 
 std::expected<Format, std::string> read_format(const Json& value) {

@@ -16,6 +16,12 @@ struct Stream {
   std::string codec_type;  // "video", "audio", ...
   std::optional<std::int32_t> coded_width;
   std::optional<std::int32_t> coded_height;
+  // Read from ffprobe's object form only: the picture's size as decoded (the coded size may be
+  // padded), its pixel format, and the display rotation in degrees. Left out of braced lists.
+  std::optional<std::int32_t> width = std::nullopt;
+  std::optional<std::int32_t> height = std::nullopt;
+  std::optional<std::string> pix_fmt = std::nullopt;
+  std::optional<double> rotation = std::nullopt;
 
   bool operator==(const Stream&) const = default;
 };

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <sstream>
 
@@ -81,6 +83,47 @@ std::vector<std::string> JobsTest::new_log_records() const {
     }
   }
   return records;
+}
+
+nlohmann::ordered_json first_video_stream(const rw::jobs::VideoInfo& info) {
+  for (const auto& stream : info.streams.value_or(nlohmann::ordered_json::array())) {
+    if (stream.value("codec_type", "") == "video") return stream;
+  }
+  return nlohmann::ordered_json::object();
+}
+
+double format_duration(const rw::jobs::VideoInfo& info) {
+  const std::string text =
+      info.format.value_or(nlohmann::ordered_json::object()).value("duration", "0");
+  double seconds = 0;
+  std::from_chars(text.data(), text.data() + text.size(), seconds);
+  return seconds;
+}
+
+rw::jobs::VideoInfo JobsTest::run_page_job(const std::string& source,
+                                           const nlohmann::ordered_json& options,
+                                           std::chrono::seconds limit) {
+  const nlohmann::ordered_json request = {
+      {"video", rw::jobs::video_info_to_json(
+                    rw::jobs::probe_video(source, fs::path(source).filename().string()))},
+      {"isPreview", false},
+      {"outputPath", page_job_output()},
+      {"options", options}};
+  auto job = std::async(std::launch::async,
+                        [&request] { return rw::jobs::execute_ffmpeg(request, kWorkDir); });
+  if (job.wait_for(limit) == std::future_status::timeout) {
+    ADD_FAILURE() << "the job on " << source << " still ran after " << limit.count()
+                  << " s: " << options.dump();
+    EXPECT_TRUE(rw::jobs::kill_process("ffmpeg"));
+  }
+  const auto result = job.get();
+  EXPECT_TRUE(result) << result.error();
+  if (result) {
+    EXPECT_EQ(result->code, 0) << options.dump() << "\n" << result->stderr_text;
+  }
+  auto probed = rw::jobs::probe_video(page_job_output(), "out.mp4");
+  EXPECT_FALSE(probed.corrupted) << probed.error_message;
+  return probed;
 }
 
 void run_system_ffmpeg(std::vector<std::string> args) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "jobs/job_commands.hpp"
+#include "jobs/probe_video.hpp"
 #include "platform/app_paths.hpp"
 
 inline constexpr std::string_view kTestIdentifier = "com.corvantis.reel-wright";
@@ -25,6 +28,11 @@ inline std::filesystem::path test_ffmpeg_path() {
 // Runs the system's FFmpeg directly and expects it to succeed.
 void run_system_ffmpeg(std::vector<std::string> args);
 
+// The first video stream of a probe's record, or an empty object.
+nlohmann::ordered_json first_video_stream(const rw::jobs::VideoInfo& info);
+// The container's duration in seconds, 0 when the probe gave none.
+double format_duration(const rw::jobs::VideoInfo& info);
+
 // Each test starts without FFmpeg in the work directory and with an empty scratch folder.
 class JobsTest : public ::testing::Test {
  protected:
@@ -35,6 +43,13 @@ class JobsTest : public ::testing::Test {
   static void install_ffmpeg();
   // Puts a shell script there instead.
   static void install_fake_ffmpeg(const std::string& script);
+
+  // Runs one job on `source` as the page sends it (the probe's record as the video) into the
+  // scratch folder and returns the probe of the output. A job still running after `limit` is
+  // stopped and fails the test.
+  rw::jobs::VideoInfo run_page_job(const std::string& source, const nlohmann::ordered_json& options,
+                                   std::chrono::seconds limit = std::chrono::seconds(120));
+  static std::string page_job_output() { return (scratch() / "out.mp4").string(); }
 
   // The records logged since the test began, each as "LEVEL message".
   std::vector<std::string> new_log_records() const;

@@ -11,7 +11,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Json = nlohmann::ordered_json;
-using rw::jobs::probe_video;
 
 // Small real clips, made once: a 320x240 two-second source with sound and a title, one without
 // sound, a second clip of another size, a tone and a watermark picture.
@@ -43,21 +42,8 @@ class OptionRuns : public JobsTest {
     install_ffmpeg();
   }
 
-  // Runs one job on a source as the page sends it: the probe's record as the video.
   rw::jobs::VideoInfo run_job(const Json& options, const std::string& source = "source.mp4") {
-    const std::string output = (scratch() / "out.mp4").string();
-    Json request = {{"video", rw::jobs::video_info_to_json(probe_video(clip(source), source))},
-                    {"isPreview", false},
-                    {"outputPath", output},
-                    {"options", options}};
-    auto result = rw::jobs::execute_ffmpeg(request, kWorkDir);
-    EXPECT_TRUE(result) << result.error();
-    if (result) {
-      EXPECT_EQ(result->code, 0) << result->stderr_text;
-    }
-    auto probed = probe_video(output, "out.mp4");
-    EXPECT_FALSE(probed.corrupted) << probed.error_message;
-    return probed;
+    return run_page_job(clip(source), options);
   }
 
   static std::vector<std::string> codec_types(const rw::jobs::VideoInfo& info) {
@@ -65,15 +51,6 @@ class OptionRuns : public JobsTest {
     for (const Json& stream : info.streams.value_or(Json::array()))
       types.push_back(stream["codec_type"]);
     return types;
-  }
-  static Json first_video(const rw::jobs::VideoInfo& info) {
-    for (const Json& stream : info.streams.value_or(Json::array())) {
-      if (stream["codec_type"] == "video") return stream;
-    }
-    return Json::object();
-  }
-  static double duration(const rw::jobs::VideoInfo& info) {
-    return std::stod(info.format.value_or(Json::object()).value("duration", "0"));
   }
   static Json tags(const rw::jobs::VideoInfo& info) {
     return info.format.value_or(Json::object()).value("tags", Json::object());
@@ -87,8 +64,8 @@ fs::path* OptionRuns::clips_ = nullptr;
 TEST_F(OptionRuns, AllOptionsOffGiveVideoAndSound) {
   auto out = run_job(Json::object());
   EXPECT_EQ(codec_types(out), (std::vector<std::string>{"video", "audio"}));
-  EXPECT_EQ(first_video(out)["width"], 320);
-  EXPECT_NEAR(duration(out), 1.0, 0.1);
+  EXPECT_EQ(first_video_stream(out)["width"], 320);
+  EXPECT_NEAR(format_duration(out), 1.0, 0.1);
   EXPECT_EQ(tags(out).value("title", ""), "Source title");
 }
 
@@ -97,7 +74,7 @@ TEST_F(OptionRuns, SpeedWithMusicShortensTheOutput) {
       {{"videoSpeedOptions", {{"adjustSpeed", true}, {"speedMin", 1.25}, {"speedMax", 1.25}}},
        {"audioOptions", {{"addBackgroundMusic", true}, {"musicFile", clip("song.m4a")}}}});
   EXPECT_EQ(codec_types(out), (std::vector<std::string>{"video", "audio"}));
-  EXPECT_NEAR(duration(out), 1.0 / 1.25, 0.06);
+  EXPECT_NEAR(format_duration(out), 1.0 / 1.25, 0.06);
 }
 
 TEST_F(OptionRuns, ConcatenationSetsTheFrameSize) {
@@ -106,15 +83,15 @@ TEST_F(OptionRuns, ConcatenationSetsTheFrameSize) {
     int width;
     int height;
   };
-  // The second clip is scaled to the source's height beside it, or to its width below it.
-  const Case cases[] = {{"horizontal", 320 + 160, 240}, {"vertical", 320, 240 + 120}};
+  // The 160x120 clip keeps its shape: at the source's height beside it, at its width below it.
+  const Case cases[] = {{"horizontal", 320 + 320, 240}, {"vertical", 320, 240 + 240}};
   for (const Case& c : cases) {
     auto out = run_job({{"videoConcatOptions",
                          {{"enableConcat", true},
                           {"concatVideoPath", clip("second.mp4")},
                           {"concatMode", c.mode}}}});
-    EXPECT_EQ(first_video(out)["width"], c.width) << c.mode;
-    EXPECT_EQ(first_video(out)["height"], c.height) << c.mode;
+    EXPECT_EQ(first_video_stream(out)["width"], c.width) << c.mode;
+    EXPECT_EQ(first_video_stream(out)["height"], c.height) << c.mode;
   }
 }
 
@@ -140,8 +117,8 @@ TEST_F(OptionRuns, WatermarkTextAndZoomRun) {
   };
   for (const Json& options : cases) {
     auto out = run_job(options);
-    EXPECT_EQ(first_video(out)["width"], 320) << options.dump();
-    EXPECT_NEAR(duration(out), 1.0, 0.1) << options.dump();
+    EXPECT_EQ(first_video_stream(out)["width"], 320) << options.dump();
+    EXPECT_NEAR(format_duration(out), 1.0, 0.1) << options.dump();
   }
 }
 
@@ -163,7 +140,7 @@ TEST_F(OptionRuns, MusicOnASilentSource) {
       run_job({{"audioOptions", {{"addBackgroundMusic", true}, {"musicFile", clip("song.m4a")}}}},
               "silent.mp4");
   EXPECT_EQ(codec_types(out), (std::vector<std::string>{"video", "audio"}));
-  EXPECT_NEAR(duration(out), 1.0, 0.1);
+  EXPECT_NEAR(format_duration(out), 1.0, 0.1);
 }
 
 }  // namespace

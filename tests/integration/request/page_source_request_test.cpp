@@ -31,13 +31,14 @@ Json page_entry(const rw::jobs::VideoInfo& probed, const std::string& preview_pa
   return entry;
 }
 
-// The same source reduced to the keys the reader takes.
+// The same source reduced to the keys the reader takes (the rotation from side data or tags).
 Json bare_entry(const Json& entry) {
   Json streams = Json::array();
   for (const Json& stream : entry["streams"]) {
     Json bare = {{"codec_type", stream["codec_type"]}};
-    for (const char* size : {"coded_width", "coded_height"}) {
-      if (stream.contains(size)) bare[size] = stream[size];
+    for (const char* key :
+         {"coded_width", "coded_height", "width", "height", "pix_fmt", "side_data_list", "tags"}) {
+      if (stream.contains(key)) bare[key] = stream[key];
     }
     streams.push_back(bare);
   }
@@ -62,11 +63,17 @@ TEST(PageSourceRequest, AProbedSourceReadsAsIfThePageKeysWereNotThere) {
   const fs::path folder = fs::temp_directory_path() / ("rw-request-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   const std::string clip = (folder / "clip.mp4").string();
+  const std::string unturned = (folder / "unturned.mp4").string();
   const auto made = rw::platform::run_process(
       "/usr/bin/ffmpeg",
       {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=0.5", "-f",
-       "lavfi", "-i", "sine=duration=0.5", "-shortest", "-c:v", "mpeg4", "-c:a", "aac", clip});
+       "lavfi", "-i", "sine=duration=0.5", "-shortest", "-c:v", "mpeg4", "-c:a", "aac", unturned});
   ASSERT_TRUE(made && made->exit_code == 0) << (made ? made->stderr_bytes : made.error());
+  // A phone's quarter turn, which only a copy keeps as the display matrix.
+  const auto turned = rw::platform::run_process(
+      "/usr/bin/ffmpeg",
+      {"-v", "error", "-y", "-i", unturned, "-c", "copy", "-metadata:s:v:0", "rotate=90", clip});
+  ASSERT_TRUE(turned && turned->exit_code == 0) << (turned ? turned->stderr_bytes : turned.error());
 
   const auto probed = rw::jobs::probe_video(clip, "clip.mp4");
   ASSERT_FALSE(probed.corrupted) << probed.error_message;
@@ -83,7 +90,12 @@ TEST(PageSourceRequest, AProbedSourceReadsAsIfThePageKeysWereNotThere) {
   const rw::request::VideoInfo& video = full->video;
   EXPECT_EQ(video.path, clip);
   ASSERT_EQ(video.streams.size(), 2u);
-  EXPECT_EQ(video.streams[0], (rw::request::Stream{"video", 64, 48}));
+  rw::request::Stream picture{"video", 64, 48};
+  picture.width = 64;
+  picture.height = 48;
+  picture.pix_fmt = "yuv420p";
+  picture.rotation = 90;
+  EXPECT_EQ(video.streams[0], picture);
   EXPECT_EQ(video.streams[1].codec_type, "audio");
   EXPECT_FALSE(video.streams[1].coded_width.has_value());
   EXPECT_NEAR(video.format.duration, 0.5, 0.1);

@@ -79,8 +79,9 @@ TEST(BuildFFmpegArgs, SpeedWithBackgroundMusic) {
             (Args{"-i", "C:\\in\\clip.mp4", "-stream_loop", "-1", "-i", "C:\\in\\other.mp4",
                   "-stream_loop", "-1", "-i", *audio.musicFile}));
   EXPECT_EQ(value_after(with_concat, "-filter_complex"),
-            "[0:v]scale=iw:1080:1[v0];[1:v]scale=iw:1080:1[v1];[v0][v1]hstack=inputs=2[v];"
-            "[0:a]atempo=1.25[a0];[2:a]volume=0.3[a1];[a0][a1]amix=inputs=2:duration=shortest"
+            "[0:v]fps=30,scale=iw:1080:1[v0];[1:v]fps=30,scale=-2:1080:1[v1];"
+            "[v0][v1]hstack=inputs=2[v];[0:a]atempo=1.25[a0];[2:a]volume=0.3[a1];[a0][a1]amix="
+            "inputs=2:duration=shortest"
             "[aout];[v]setpts=0.8*PTS," +
                 kColourFilter + "," + kSharpenFilters + "[vout]");
 }
@@ -206,12 +207,17 @@ TEST(BuildFFmpegArgs, ConcatModes) {
     std::string chains;
   } cases[] = {
       {std::nullopt,
-       "[0:v]scale=iw:1080:1[v0];[1:v]scale=iw:1080:1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[0:v]fps=30,scale=iw:1080:1[v0];[1:v]fps=30,scale=-2:1080:1[v1];"
+       "[v0][v1]hstack=inputs=2[v]"},
       {"horizontal",
-       "[0:v]scale=iw:1080:1[v0];[1:v]scale=iw:1080:1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[0:v]fps=30,scale=iw:1080:1[v0];[1:v]fps=30,scale=-2:1080:1[v1];"
+       "[v0][v1]hstack=inputs=2[v]"},
       {"Horizontal",
-       "[0:v]scale=1920:ih:1[v0];[1:v]scale=1920:ih:1[v1];[v0][v1]vstack=inputs=2[v]"},
-      {"vertical", "[0:v]scale=1920:ih:1[v0];[1:v]scale=1920:ih:1[v1];[v0][v1]vstack=inputs=2[v]"},
+       "[0:v]fps=30,scale=1920:ih:1[v0];[1:v]fps=30,scale=1920:-2:1[v1];"
+       "[v0][v1]vstack=inputs=2[v]"},
+      {"vertical",
+       "[0:v]fps=30,scale=1920:ih:1[v0];[1:v]fps=30,scale=1920:-2:1[v1];"
+       "[v0][v1]vstack=inputs=2[v]"},
   };
   for (const auto& c : cases) {
     auto request = base_request();
@@ -300,7 +306,84 @@ TEST(BuildFFmpegArgs, SourceVideoChecks) {
                            {"video", std::nullopt, std::nullopt}};
   request.options.videoConcatOptions = {true, "b.mp4", "vertical"};
   EXPECT_TRUE(value_after(build(request, draws({})), "-filter_complex")
-                  .starts_with("[0:v]scale=640:ih:1[v0]"));
+                  .starts_with("[0:v]fps=30,scale=640:ih:1[v0]"));
+}
+
+// What the filter graph receives: the picture's own size over the padded coded one, turned by
+// the display rotation, with odd sides cropped to even for the encoder.
+TEST(BuildFFmpegArgs, SizesAreTheUprightEvenPicture) {
+  using rw::request::Stream;
+  const auto stream = [](std::optional<std::int32_t> width, std::optional<std::int32_t> height,
+                         std::optional<double> rotation) {
+    Stream video{"video", 1920, 1088};
+    video.width = width;
+    video.height = height;
+    video.rotation = rotation;
+    return video;
+  };
+  const struct {
+    const char* name;
+    Stream video;
+    std::string zoom_size;
+    std::string crop;  // before the drawn filters
+  } cases[] = {
+      {"coded size only", {"video", 1920, 1088}, "1920x1088", ""},
+      {"padded coded rows", stream(1920, 1080, std::nullopt), "1920x1080", ""},
+      {"quarter turn", stream(1920, 1080, 90), "1080x1920", ""},
+      {"turned back", stream(1920, 1080, -90), "1080x1920", ""},
+      {"three quarters", stream(1920, 1080, 270.4), "1080x1920", ""},
+      {"half turn", stream(1920, 1080, 180), "1920x1080", ""},
+      {"a slant keeps the size", stream(1920, 1080, 45), "1920x1080", ""},
+      {"odd sides", stream(1279, 719, std::nullopt), "1278x718", "crop=1278:718,"},
+      {"odd and turned", stream(853, 480, -270), "480x852", "crop=480:852,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto request = base_request();
+    request.video.streams = {c.video};
+    request.options.randomScalingOptions = {true, 1, 1.2, 1.2, 1, 1};
+    // The zoom draws its segment's start, scale and two offsets.
+    const Args args = build(request, draws({}, {0, 1.2, 0, 0}));
+    const std::string graph = value_after(args, "-filter_complex");
+    EXPECT_TRUE(graph.starts_with("[0:v]" + c.crop + "eq=")) << graph;
+    EXPECT_NE(graph.find(":d=1:s=" + c.zoom_size + ":fps=30.000,"), std::string::npos) << graph;
+  }
+}
+
+TEST(BuildFFmpegArgs, OddSourcesStackAtEvenSizes) {
+  auto request = base_request();
+  request.video.streams = {{"video", 1279, 719}};
+  request.video.fps = 25;
+  request.options.videoConcatOptions = {true, "b.mp4", "horizontal"};
+  EXPECT_TRUE(value_after(build(request, draws({})), "-filter_complex")
+                  .starts_with("[0:v]fps=25,crop=1278:718,scale=iw:718:1[v0];"
+                               "[1:v]fps=25,scale=-2:718:1[v1];[v0][v1]hstack=inputs=2[v];[v]eq="));
+  request.options.videoConcatOptions.concatMode = "vertical";
+  EXPECT_TRUE(
+      value_after(build(request, draws({})), "-filter_complex")
+          .starts_with("[0:v]fps=25,crop=1278:718,scale=1278:ih:1[v0];"
+                       "[1:v]fps=25,scale=1278:-2:1[v1];[v0][v1]vstack=inputs=2[v];[v]eq="));
+}
+
+TEST(BuildFFmpegArgs, OutputsAreEightBitFourTwoZero) {
+  const struct {
+    std::optional<std::string> pixel_format;
+    Args added;
+  } cases[] = {
+      {std::nullopt, {}},
+      {"yuv420p", {}},
+      {"yuvj420p", {}},
+      {"yuv444p", {"-pix_fmt", "yuv420p"}},
+      {"yuv420p10le", {"-pix_fmt", "yuv420p"}},
+      {"gbrp", {"-pix_fmt", "yuv420p"}},
+  };
+  for (const auto& c : cases) {
+    auto request = base_request();
+    request.video.streams[0].pix_fmt = c.pixel_format;
+    const Args args = build(request, draws({}));
+    // Between the audio map and the duration.
+    EXPECT_EQ(Args(args.begin() + 10, args.end() - 3), c.added) << c.pixel_format.value_or("-");
+  }
 }
 
 TEST(BuildFFmpegArgs, RangesThatCannotBeDrawnFromFail) {

@@ -227,6 +227,32 @@ TEST(BuildVideoFilters, ZoomStandsBetweenColourAndSharpening) {
   EXPECT_TRUE((*filters)[2].starts_with("unsharp="));
 }
 
+TEST(BuildVideoFilters, ZoomAfterASpeedChangeTakesFramesAtTheOutputRate) {
+  // zoompan takes one frame per output frame, so the changed timing is first turned into
+  // frames at the zoom's rate; the segment lies on the output's timeline (8 s at speed 1.25).
+  const struct {
+    std::optional<double> fps;
+    double speed;
+    std::string rate_filter;
+  } cases[] = {
+      {std::nullopt, 1.25, "fps=30"},
+      {24, 0.8, "fps=24"},
+      {0.5, 2, "fps=1"},
+  };
+  for (const auto& c : cases) {
+    auto request = base_request();
+    request.video.fps = c.fps;
+    request.options.randomScalingOptions = {true, 1, 1, 1.3, 1, 3};
+    ScriptedRandom random(draws({}, {2, 1.5, 1.2, 0, 0}));
+    const auto filters = build_video_filters(request, c.speed, 1920, 1080, random);
+    ASSERT_TRUE(filters.has_value());
+    ASSERT_EQ(filters->size(), 7u);
+    EXPECT_TRUE((*filters)[0].starts_with("setpts="));
+    EXPECT_EQ((*filters)[2], c.rate_filter);
+    EXPECT_TRUE((*filters)[3].starts_with("zoompan="));
+  }
+}
+
 TEST(BuildWatermarkChains, Positions) {
   const struct {
     const char* position;

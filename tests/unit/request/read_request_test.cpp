@@ -182,6 +182,42 @@ TEST(ReadVideoInfo, ReadsBothFormsAndFailsOnTheFirstBadValue) {
   }
 }
 
+TEST(ReadStream, PictureKeysAndTheDisplayRotation) {
+  const struct {
+    std::string keys;  // after codec_type
+    std::optional<double> rotation;
+  } cases[] = {
+      {R"("side_data_list":[{"side_data_type":"Display Matrix","rotation":-90}])", -90},
+      {R"("side_data_list":[{"side_data_type":"DOVI"},{"rotation":"90"}])", 90},
+      {R"("tags":{"rotate":"270"})", 270},
+      {R"("tags":{"rotate":"90"},"side_data_list":[{"rotation":180}])", 180},
+      {R"("side_data_list":[{"rotation":true}],"tags":{"rotate":"90"})", 90},
+      {R"("side_data_list":{"rotation":90},"tags":["rotate"])", std::nullopt},
+      {R"("side_data_list":[5,null],"tags":{"rotate":"ninety"})", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto stream = read_stream(test_json(R"({"codec_type":"video",)" + c.keys + "}"));
+    ASSERT_TRUE(stream.has_value()) << c.keys << ": " << stream.error();
+    EXPECT_EQ(stream->rotation, c.rotation) << c.keys;
+  }
+
+  const auto sized = read_stream(
+      test_json(R"({"codec_type":"video","coded_width":1920,"coded_height":1088,"width":"1920",)"
+                R"("height":1080,"pix_fmt":"yuv420p10le"})"));
+  ASSERT_TRUE(sized.has_value()) << sized.error();
+  EXPECT_EQ(sized->width, 1920);
+  EXPECT_EQ(sized->height, 1080);
+  EXPECT_EQ(sized->coded_height, 1088);
+  EXPECT_EQ(sized->pix_fmt, "yuv420p10le");
+  // The array form holds the three fields alone.
+  EXPECT_EQ(read_stream(test_json(R"(["video",1920,1080])")).value(),
+            (Stream{"video", 1920, 1080}));
+  EXPECT_EQ(error_of(read_stream, R"({"codec_type":"video","width":true})"),
+            "data did not match any variant of untagged enum I32OrString");
+  EXPECT_EQ(error_of(read_stream, R"({"codec_type":"video","pix_fmt":5})"),
+            "invalid type: integer `5`, expected a string");
+}
+
 TEST(ReadCustomField, NeedsBothTexts) {
   EXPECT_EQ(read_custom_field(test_json(R"(["k","v"])")), (CustomField{"k", "v"}));
   EXPECT_EQ(error_of(read_custom_field, R"(["k"])"),

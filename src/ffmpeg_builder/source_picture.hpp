@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "request/request.hpp"
+
+namespace rw::ffmpeg_builder {
+
+struct FrameSize {
+  std::int32_t width;
+  std::int32_t height;
+};
+
+// The source's first video stream as the filter graph receives it.
+struct SourcePicture {
+  // FFmpeg turns decoded frames upright, so this is the displayed size: a phone's portrait
+  // video is portrait whatever size it is stored at.
+  FrameSize upright;
+  std::optional<std::string> pixel_format;  // as decoded, when the probe said
+};
+
+// Errors: "No video stream found", "No width", "No height".
+std::expected<SourcePicture, std::string> source_picture(const request::VideoInfo& video);
+
+// The size the encoder receives: 4:2:0 encoders take only even sides, so an odd side loses its
+// last row or column.
+FrameSize even_size(FrameSize size);
+
+// The crop to the even size, or nothing when both sides are even already.
+std::vector<std::string> even_crop(FrameSize size);
+
+// Output options that make every output 8-bit 4:2:0, which every player plays; nothing for a
+// source that decodes to it already.
+std::vector<std::string> pixel_format_args(const SourcePicture& picture);
+
+}  // namespace rw::ffmpeg_builder
