@@ -60,6 +60,12 @@ std::expected<DirectoryLocation, std::string> read_zip64_end(BufferedFile& file,
                            read_le64(end->data() + 48), end_offset};
 }
 
+// Whether a field of the plain end record is saturated, leaving its value to ZIP64.
+bool defers_to_zip64(const std::uint8_t* end) {
+  return read_le16(end + 8) == 0xFFFF || read_le16(end + 10) == 0xFFFF ||
+         read_le32(end + 12) == 0xFFFFFFFF || read_le32(end + 16) == 0xFFFFFFFF;
+}
+
 std::expected<DirectoryLocation, std::string> find_end_record(BufferedFile& file) {
   if (file.size() < kEndSize) return not_a_zip("the file is too short");
   const std::uint64_t tail_size = std::min<std::uint64_t>(file.size(), kEndSize + kMaxCommentSize);
@@ -75,7 +81,9 @@ std::expected<DirectoryLocation, std::string> find_end_record(BufferedFile& file
       const std::uint64_t locator_offset = end_offset - kZip64LocatorSize;
       auto signature = read_at(file, locator_offset, 4, "the ZIP64 locator");
       if (signature && read_le32(signature->data()) == kZip64LocatorSignature) {
-        return read_zip64_end(file, locator_offset);
+        auto wide = read_zip64_end(file, locator_offset);
+        // The signature may be chance bytes of the directory before a record that needs no ZIP64.
+        if (wide || defers_to_zip64(end)) return wide;
       }
     }
     return DirectoryLocation{read_le16(end + 10), read_le32(end + 12), read_le32(end + 16),

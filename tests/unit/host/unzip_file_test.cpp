@@ -248,6 +248,41 @@ TEST(UnzipFile, DirectoryEndsAtOrBeforeItsEndRecord) {
   for (const auto& c : cases) expect_unzip(c.label, c.bytes, c.error);
 }
 
+// The directory entry's last 20 bytes start with the ZIP64 locator's signature by chance; only
+// a plain end record that defers to ZIP64 makes the stray locator an error.
+TEST(UnzipFile, StrayZip64LocatorSignatureBeforeThePlainEndRecord) {
+  const auto stray = [](std::uint64_t end_offset) {
+    std::string extra;
+    put(extra, 0x5A5A, 2);  // an unknown extra field, skipped
+    put(extra, 20, 2);
+    put(extra, 0x07064B50, 4);
+    put(extra, 0x12345678, 4);  // what follows is whatever the bytes hold
+    put(extra, end_offset, 8);
+    put(extra, 0x9ABCDEF0, 4);
+    return stored_entry(extra);
+  };
+  const BuiltArchive far = stray(0x1122334455667788);  // past the file
+  const BuiltArchive near = stray(0);                  // the local header, not a ZIP64 end record
+  const std::uint64_t offset = far.directory_offset;
+  const std::uint64_t size = far.directory_size;
+  const std::string damaged_locator = "not a ZIP archive: damaged ZIP64 locator";
+  const std::string damaged_end = "not a ZIP archive: damaged ZIP64 end record";
+  const struct {
+    std::string label;
+    std::string bytes;
+    std::string error;
+  } cases[] = {
+      {"locator pointing past the file", far.bytes + end_record(1, size, offset), ""},
+      {"locator pointing at other data", near.bytes + end_record(1, size, offset), ""},
+      {"entry count saturated", far.bytes + end_record(0xFFFF, size, offset), damaged_locator},
+      {"directory size saturated", far.bytes + end_record(1, 0xFFFFFFFF, offset), damaged_locator},
+      {"directory offset saturated", far.bytes + end_record(1, size, 0xFFFFFFFF), damaged_locator},
+      {"saturated, locator pointing at other data", near.bytes + end_record(0xFFFF, size, offset),
+       damaged_end},
+  };
+  for (const auto& c : cases) expect_unzip(c.label, c.bytes, c.error);
+}
+
 // The first entry, plain.txt or a.txt, is written; the second ends the call.
 TEST(UnzipFile, FailingEntryEndsTheCallAfterEarlierEntries) {
   const struct {
