@@ -31,6 +31,7 @@ struct DirectoryLocation {
   std::uint64_t entry_count = 0;
   std::uint64_t size = 0;
   std::uint64_t offset = 0;
+  std::uint64_t record_offset = 0;  // of the end record that gives the three above
 };
 
 std::expected<std::vector<std::uint8_t>, std::string> read_at(BufferedFile& file,
@@ -56,10 +57,16 @@ std::expected<DirectoryLocation, std::string> read_zip64_end(BufferedFile& file,
   if (!end) return std::unexpected(end.error());
   if (read_le32(end->data()) != kZip64EndSignature) return not_a_zip("damaged ZIP64 end record");
   return DirectoryLocation{read_le64(end->data() + 32), read_le64(end->data() + 40),
-                           read_le64(end->data() + 48)};
+                           read_le64(end->data() + 48), end_offset};
 }
 
-std::expected<DirectoryLocation, std::string> locate_directory(BufferedFile& file) {
+// Whether a field of the plain end record is saturated, leaving its value to ZIP64.
+bool defers_to_zip64(const std::uint8_t* end) {
+  return read_le16(end + 8) == 0xFFFF || read_le16(end + 10) == 0xFFFF ||
+         read_le32(end + 12) == 0xFFFFFFFF || read_le32(end + 16) == 0xFFFFFFFF;
+}
+
+std::expected<DirectoryLocation, std::string> find_end_record(BufferedFile& file) {
   if (file.size() < kEndSize) return not_a_zip("the file is too short");
   const std::uint64_t tail_size = std::min<std::uint64_t>(file.size(), kEndSize + kMaxCommentSize);
   const std::uint64_t tail_offset = file.size() - tail_size;
@@ -74,12 +81,31 @@ std::expected<DirectoryLocation, std::string> locate_directory(BufferedFile& fil
       const std::uint64_t locator_offset = end_offset - kZip64LocatorSize;
       auto signature = read_at(file, locator_offset, 4, "the ZIP64 locator");
       if (signature && read_le32(signature->data()) == kZip64LocatorSignature) {
-        return read_zip64_end(file, locator_offset);
+        auto wide = read_zip64_end(file, locator_offset);
+        // The signature may be chance bytes of the directory before a record that needs no ZIP64.
+        if (wide || defers_to_zip64(end)) return wide;
       }
     }
-    return DirectoryLocation{read_le16(end + 10), read_le32(end + 12), read_le32(end + 16)};
+    return DirectoryLocation{read_le16(end + 10), read_le32(end + 12), read_le32(end + 16),
+                             end_offset};
   }
   return not_a_zip("no end of central directory record");
+}
+
+// A directory that reaches into or past its end record is damage, even one of no entries.
+std::expected<DirectoryLocation, std::string> locate_directory(BufferedFile& file) {
+  auto location = find_end_record(file);
+  if (!location) return location;
+  const auto ends_by = [&](std::uint64_t limit) {
+    return location->offset <= limit && limit - location->offset >= location->size;
+  };
+  if (!ends_by(file.size()) || location->entry_count > location->size / kEntrySize) {
+    return not_a_zip("the central directory lies outside the file");
+  }
+  if (!ends_by(location->record_offset)) {
+    return not_a_zip("the central directory does not end before its end record");
+  }
+  return location;
 }
 
 // Sizes and the offset that do not fit 32 bits are 0xFFFFFFFF in the header and follow, in
@@ -132,10 +158,6 @@ std::expected<ZipEntry, std::string> read_entry(BufferedFile& file) {
 std::expected<std::vector<ZipEntry>, std::string> read_central_directory(BufferedFile& file) {
   auto location = locate_directory(file);
   if (!location) return std::unexpected(location.error());
-  if (location->offset > file.size() || file.size() - location->offset < location->size ||
-      location->entry_count > location->size / kEntrySize) {
-    return not_a_zip("the central directory lies outside the file");
-  }
   std::vector<ZipEntry> entries;
   entries.reserve(static_cast<std::size_t>(location->entry_count));
   file.seek(location->offset);
