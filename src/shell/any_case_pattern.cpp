@@ -1,17 +1,16 @@
 #include "shell/any_case_pattern.hpp"
 
-#include <cctype>
+#include "platform/ascii_case.hpp"
 
 namespace rw::shell {
 
 std::string any_case_pattern(std::string_view extension) {
   std::string pattern = "*.";
   for (char c : extension) {
-    const auto letter = static_cast<unsigned char>(c);
-    if (std::isalpha(letter)) {
+    if (platform::is_ascii_letter(c)) {
       pattern += '[';
-      pattern += static_cast<char>(std::tolower(letter));
-      pattern += static_cast<char>(std::toupper(letter));
+      pattern += platform::ascii_lower(c);
+      pattern += platform::ascii_upper(c);
       pattern += ']';
     } else if (c == '*' || c == '?' || c == '[') {
       pattern += '[';
