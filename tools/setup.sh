@@ -27,6 +27,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox webkit2gtk-driver
   p7zip-full unzip libarchive-tools curl clang
+  locales  # glibc's locale sources, from which tests build the Turkish locales they run in
   clang-19 libclang-rt-19-dev  # the fuzz targets: clang 14 cannot use std::expected
 )
 if $with_tests; then packages+=("${test_packages[@]}"); fi

@@ -2,7 +2,6 @@
 
 #include <sodium.h>
 
-#include <cctype>
 #include <memory>
 #include <optional>
 
@@ -10,6 +9,7 @@
 #include "assets/byte_range.hpp"
 #include "assets/mime_type.hpp"
 #include "log/log.hpp"
+#include "platform/ascii_case.hpp"
 #include "platform/task_runtime.hpp"
 
 namespace rw::assets {
@@ -17,6 +17,7 @@ namespace rw::assets {
 namespace {
 
 using platform::Connection;
+using platform::equals_ignoring_ascii_case;
 
 constexpr size_t kMaxHeaderBytes = 16 * 1024;
 constexpr std::chrono::seconds kIdleTime{60};
@@ -69,17 +70,6 @@ std::optional<std::string> percent_decode(std::string_view text) {
   return out;
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // Reads one request head; `buffer` keeps bytes read past it.
 std::optional<Request> read_request(Connection& connection, std::string& buffer) {
   size_t end;
@@ -116,10 +106,10 @@ std::optional<Request> read_request(Connection& connection, std::string& buffer)
     const std::string_view name = header.substr(0, colon);
     std::string_view value = header.substr(colon + 1);
     while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-    if (iequals(name, "Range")) request.range = value;
-    if (iequals(name, "Connection")) {
-      if (iequals(value, "close")) request.keep_alive = false;
-      if (iequals(value, "keep-alive")) request.keep_alive = true;
+    if (equals_ignoring_ascii_case(name, "Range")) request.range = value;
+    if (equals_ignoring_ascii_case(name, "Connection")) {
+      if (equals_ignoring_ascii_case(value, "close")) request.keep_alive = false;
+      if (equals_ignoring_ascii_case(value, "keep-alive")) request.keep_alive = true;
     }
   }
   return request;

@@ -1,9 +1,9 @@
 #include "assets/mime_type.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <utility>
+
+#include "platform/ascii_case.hpp"
 
 namespace rw::assets {
 
@@ -56,9 +56,7 @@ std::string_view mime_type_for(std::string_view file_name) {
       slash == std::string_view::npos ? file_name : file_name.substr(slash + 1);
   const size_t dot = base.find_last_of('.');
   if (dot == std::string_view::npos) return "application/octet-stream";
-  std::string extension(base.substr(dot + 1));
-  std::ranges::transform(extension, extension.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = platform::ascii_lower(base.substr(dot + 1));
   for (const auto& [known, type] : kTypes) {
     if (known == extension) return type;
   }

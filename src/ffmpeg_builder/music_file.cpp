@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/app_paths.hpp"
+#include "platform/ascii_case.hpp"
 #include "platform/utf8.hpp"
 
 namespace rw::ffmpeg_builder {
@@ -24,12 +25,8 @@ bool has_audio_extension(std::string_view name) {
   if (dot == std::string_view::npos || dot == 0) return false;
   const std::string_view extension = name.substr(dot + 1);
   if (!platform::is_valid_utf8(extension)) return false;
-  // Only ASCII letters can lower-case to the ASCII names above.
-  std::string lower(extension);
-  std::ranges::transform(lower, lower.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return std::ranges::find(kAudioExtensions, lower) != kAudioExtensions.end();
+  return std::ranges::find(kAudioExtensions, platform::ascii_lower(extension)) !=
+         kAudioExtensions.end();
 }
 
 bool is_audio_candidate(const std::string& path, std::string_view name) {

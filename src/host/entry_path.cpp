@@ -1,6 +1,6 @@
 #include "host/entry_path.hpp"
 
-#include <cctype>
+#include "platform/ascii_case.hpp"
 
 namespace rw::host {
 
@@ -11,7 +11,7 @@ bool is_separator(char c) {
 }
 
 bool has_drive(std::string_view name) {
-  return name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
+  return name.size() >= 2 && name[1] == ':' && platform::is_ascii_letter(name[0]);
 }
 
 }  // namespace

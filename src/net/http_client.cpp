@@ -2,9 +2,10 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <memory>
 #include <mutex>
+
+#include "platform/ascii_case.hpp"
 
 namespace rw::net {
 
@@ -70,11 +71,7 @@ class Transfer {
     }
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) return true;
-    // Header names are ASCII: other bytes never match a letter, whatever the locale says.
-    std::string name(line.substr(0, colon));
-    std::ranges::transform(name, name.begin(), [](char c) {
-      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    std::string name = platform::ascii_lower(line.substr(0, colon));
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
       value.remove_prefix(1);

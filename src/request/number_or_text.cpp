@@ -1,11 +1,12 @@
 #include "request/number_or_text.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
+
+#include "platform/ascii_case.hpp"
 
 namespace rw::request {
 
@@ -26,11 +27,6 @@ constexpr std::string_view kTooSmall = "number too small to fit in target type";
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
-}
-
-bool equals_ignoring_case(std::string_view text, std::string_view word) {
-  return std::ranges::equal(
-      text, word, [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 // The power of ten of a decimal text's leading significant digit, saturated; the text is
@@ -83,11 +79,11 @@ std::expected<double, std::string> parse_real_text(std::string_view text) {
   const double sign = negative ? -1.0 : 1.0;
 
   double value = 0;
-  if (equals_ignoring_case(unsigned_part, "inf") ||
-      equals_ignoring_case(unsigned_part, "infinity")) {
+  if (platform::equals_ignoring_ascii_case(unsigned_part, "inf") ||
+      platform::equals_ignoring_ascii_case(unsigned_part, "infinity")) {
     return std::copysign(std::numeric_limits<double>::infinity(), sign);
   }
-  if (equals_ignoring_case(unsigned_part, "nan")) {
+  if (platform::equals_ignoring_ascii_case(unsigned_part, "nan")) {
     return std::copysign(std::numeric_limits<double>::quiet_NaN(), sign);
   }
   if (!is_decimal_number(unsigned_part)) return std::unexpected(std::string(kInvalidReal));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/ascii_case.hpp"
+
 namespace rw::updater {
 
 namespace {
@@ -21,7 +23,7 @@ std::optional<uint64_t> parse_core_number(std::string_view text) {
 
 bool is_identifier(std::string_view text) {
   return !text.empty() && std::ranges::all_of(text, [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+    return (c >= '0' && c <= '9') || platform::is_ascii_letter(c) || c == '-';
   });
 }
 

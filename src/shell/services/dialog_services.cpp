@@ -3,13 +3,13 @@
 
 #include <gtk/gtk.h>
 
-#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bridge/command_args.hpp"
 #include "bridge/page_file_services.hpp"
+#include "shell/any_case_pattern.hpp"
 #include "shell/app_window.hpp"
 #include "shell/services/service_list.hpp"
 #include "shell/shell_app.hpp"
@@ -23,27 +23,6 @@ using Answer = std::shared_ptr<bridge::AnswerOnce>;
 GtkWindow* parent_of(const ServiceCall& call) {
   AppWindow* window = call.app.window(call.message.window_label);
   return window ? window->gtk_window() : nullptr;
-}
-
-// "*.mp4" matching any letter case, since GTK's patterns are case-sensitive.
-std::string any_case_pattern(std::string_view extension) {
-  std::string pattern = "*.";
-  for (char c : extension) {
-    const auto letter = static_cast<unsigned char>(c);
-    if (std::isalpha(letter)) {
-      pattern += '[';
-      pattern += static_cast<char>(std::tolower(letter));
-      pattern += static_cast<char>(std::toupper(letter));
-      pattern += ']';
-    } else if (c == '*' || c == '?' || c == '[') {
-      pattern += '[';
-      pattern += c;
-      pattern += ']';
-    } else {
-      pattern += c;
-    }
-  }
-  return pattern;
 }
 
 struct FileFilter {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "net/http_client.hpp"
+#include "support/built_locale.hpp"
 
 namespace fs = std::filesystem;
 
@@ -93,6 +94,19 @@ TEST_F(AssetServerTest, TheQueryIsIgnored) {
   ASSERT_TRUE(response);
   EXPECT_EQ(response->status, 200);
   EXPECT_EQ(response->body, content_);
+}
+
+// GTK sets the user's locale; in Turkish, tolower('I') is 'I'. Header names and extensions are
+// matched by their ASCII letters all the same.
+TEST_F(AssetServerTest, HeaderNamesAndTypesIgnoreCaseInTurkish) {
+  const test::BuiltLocale turkish("tr_TR", "UTF-8");
+  if (!turkish.failure().empty()) GTEST_SKIP() << turkish.failure();
+  const fs::path clip = root_ / "work" / "SrcVideos" / "CLIP.AVI";
+  std::ofstream(clip, std::ios::binary) << content_;
+  const HttpResponse response = get(clip.string(), {{"CONNECTION", "close"}});
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(header(response, "content-type"), "video/x-msvideo");
+  EXPECT_EQ(header(response, "connection"), "close");
 }
 
 TEST_F(AssetServerTest, RefusesWhatLiesOutsideTheWorkDirectory) {

@@ -5,14 +5,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 
-#include "platform/run_process.hpp"
+#include "support/built_locale.hpp"
 #include "test_http_server.hpp"
 
 namespace {
@@ -105,17 +104,10 @@ TEST_F(DownloadFile, AnyStatusIsDownloadedAndRedirectsAreFollowed) {
 // Header names match by their ASCII letters alone, whatever the locale (GTK sets the user's): in
 // a Turkish single-byte locale tolower('I') is not 'i', and the byte 0xDD ("İ") becomes 'i'.
 TEST_F(DownloadFile, HeaderNamesMatchInAnyLocale) {
-  const fs::path locales = dir_ / "locales";
-  fs::create_directories(locales);
-  const auto made = rw::platform::run_process(
-      "/usr/bin/localedef",
-      {"-i", "tr_TR", "-f", "ISO-8859-9", (locales / "tr_TR.ISO-8859-9").string()});
-  if (!made || made->exit_code != 0) GTEST_SKIP() << "cannot make the locale tr_TR.ISO-8859-9";
-  ::setenv("LOCPATH", locales.c_str(), 1);
-  ASSERT_NE(std::setlocale(LC_ALL, "tr_TR.ISO-8859-9"), nullptr);
+  const rw::test::BuiltLocale turkish("tr_TR", "ISO-8859-9");
+  if (!turkish.failure().empty()) GTEST_SKIP() << turkish.failure();
   const fs::path choices = dir_ / "choices.txt";
   const auto result = download(server().url("/not_a_redirect"), choices);
-  std::setlocale(LC_ALL, "C");
   ASSERT_TRUE(result.has_value()) << result.error();
   EXPECT_EQ(read_all(choices), "pick one");
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <utility>
+
+#include "support/built_locale.hpp"
 
 namespace rw::assets {
 namespace {
@@ -17,6 +20,18 @@ TEST(MimeType, ByExtensionIgnoringCase) {
       {"/home/u/clip.MP4", "video/mp4"},
       {"/home/u/clip.mkv", "video/x-matroska"},
       {"/a.dir/noextension", "application/octet-stream"},
+  };
+  for (const auto& [name, type] : cases) EXPECT_EQ(mime_type_for(name), type) << name;
+}
+
+// Extensions are lowered by their ASCII letters: in Turkish, tolower('I') is 'I'.
+TEST(MimeType, ByExtensionIgnoringCaseInTurkish) {
+  const test::BuiltLocale turkish("tr_TR", "UTF-8");
+  if (!turkish.failure().empty()) GTEST_SKIP() << turkish.failure();
+  const std::pair<const char*, std::string_view> cases[] = {
+      {"/home/u/CLIP.AVI", "video/x-msvideo"},
+      {"/home/u/Clip.Mp4", "video/mp4"},
+      {"/home/u/LOGO.GIF", "image/gif"},
   };
   for (const auto& [name, type] : cases) EXPECT_EQ(mime_type_for(name), type) << name;
 }

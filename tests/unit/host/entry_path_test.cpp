@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/built_locale.hpp"
+
 namespace {
 
 using Parts = std::vector<std::string>;
@@ -28,6 +30,17 @@ TEST(EntryPathParts, NamesThatLeaveAreRefused) {
                            "a/../../evil.txt", "a\\..\\..\\evil.txt", ".."}) {
     EXPECT_FALSE(rw::host::entry_path_parts(name).has_value()) << name;
   }
+}
+
+// Only an ASCII letter names a drive: in a single-byte Turkish locale the byte 0xDD ("İ") is a
+// letter too.
+TEST(EntryPathParts, OnlyAnAsciiLetterNamesADriveInTurkish) {
+  const rw::test::BuiltLocale turkish("tr_TR", "ISO-8859-9");
+  if (!turkish.failure().empty()) GTEST_SKIP() << turkish.failure();
+  const auto parts = rw::host::entry_path_parts("\xDD:clip.mp4");
+  ASSERT_TRUE(parts.has_value());
+  EXPECT_EQ(*parts, Parts{"\xDD:clip.mp4"});
+  EXPECT_FALSE(rw::host::entry_path_parts("I:evil.txt").has_value());
 }
 
 }  // namespace

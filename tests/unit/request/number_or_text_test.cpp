@@ -6,8 +6,10 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
+#include "support/built_locale.hpp"
 #include "test_json.hpp"
 
 namespace {
@@ -126,6 +128,21 @@ TEST(F64OrString, KeepsSignsOfZeroAndNan) {
   const double nan = **read_f64_or_string(test_json(R"("-NaN")"), kStrict);
   EXPECT_TRUE(std::isnan(nan));
   EXPECT_TRUE(std::signbit(nan));
+}
+
+// The words are matched by their ASCII letters: in Turkish, tolower('I') is 'I'.
+TEST(F64OrString, ReadsTheWordsInAnyCaseInTurkish) {
+  const rw::test::BuiltLocale turkish("tr_TR", "UTF-8");
+  if (!turkish.failure().empty()) GTEST_SKIP() << turkish.failure();
+  const std::pair<const char*, double> cases[] = {
+      {R"("INF")", kInf},
+      {R"("-Infinity")", -kInf},
+      {R"("iNfInItY")", kInf},
+  };
+  for (const auto& [json, expected] : cases) {
+    SCOPED_TRACE(json);
+    expect_read(read_f64_or_string(test_json(json), kStrict), Expected<double>{expected});
+  }
 }
 
 TEST(I32OrString, ReadsNumbersAndTextsByMode) {
