@@ -167,8 +167,9 @@ TEST_F(SourceShapes, PortraitVideoIsUpright) {
   for (const Json& options : {Json{{"randomScalingOptions", zoom()}},
                               Json{{"videoConcatOptions", stack("clip25.mp4", "horizontal")}}}) {
     SCOPED_TRACE(options.dump());
-    run_page_job(clip("portrait.mp4"), options);
-    // Turned upright, the stored halves lie one above the other across the source's 180 columns.
+    const auto out = run_page_job(clip("portrait.mp4"), options);
+    ASSERT_EQ(first_video_stream(out).value("height", 0), 320);
+    // Turned once, the stored halves lie one above the other across the source's 180 columns.
     const std::string top = first_frame_row(80).substr(0, 180);
     const std::string bottom = first_frame_row(240).substr(0, 180);
     ASSERT_EQ(top.size(), 180u);
