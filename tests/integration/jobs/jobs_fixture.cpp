@@ -126,6 +126,26 @@ rw::jobs::VideoInfo JobsTest::run_page_job(const std::string& source,
   return probed;
 }
 
+std::filesystem::path ClipJobsTest::clips_;
+
+void ClipJobsTest::make_clip_folder(const std::string& suite) {
+  clips_ = fs::temp_directory_path() / ("rw-" + suite + "-" + std::to_string(::getpid()));
+  fs::create_directories(clips_);
+}
+
+void ClipJobsTest::TearDownTestSuite() {
+  fs::remove_all(clips_);
+}
+
+std::string ClipJobsTest::clip(const std::string& name) {
+  return (clips_ / name).string();
+}
+
+void ClipJobsTest::SetUp() {
+  JobsTest::SetUp();
+  install_ffmpeg();
+}
+
 void run_system_ffmpeg(std::vector<std::string> args) {
   args.insert(args.begin(), {"-v", "error", "-y"});
   auto ran = rw::platform::run_process("/usr/bin/ffmpeg", args);

@@ -57,3 +57,18 @@ class JobsTest : public ::testing::Test {
  private:
   std::size_t log_offset_ = 0;
 };
+
+// Jobs on real clips that a suite makes once, in a folder of its own, with the system's FFmpeg
+// where the host runs it.
+class ClipJobsTest : public JobsTest {
+ protected:
+  // A suite's SetUpTestSuite calls this before it makes its clips.
+  static void make_clip_folder(const std::string& suite);
+  static void TearDownTestSuite();
+  static std::string clip(const std::string& name);
+
+  void SetUp() override;
+
+ private:
+  static std::filesystem::path clips_;
+};

@@ -14,12 +14,10 @@ using Json = nlohmann::ordered_json;
 
 // Small real clips, made once: a 320x240 two-second source with sound and a title, one without
 // sound, a second clip of another size, a tone and a watermark picture.
-class OptionRuns : public JobsTest {
+class OptionRuns : public ClipJobsTest {
  protected:
   static void SetUpTestSuite() {
-    clips_ =
-        new fs::path(fs::temp_directory_path() / ("rw-option-runs-" + std::to_string(::getpid())));
-    fs::create_directories(*clips_);
+    make_clip_folder("option-runs");
     run_system_ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=1", "-f",
                        "lavfi", "-i", "sine=duration=1", "-shortest", "-metadata",
                        "title=Source title", clip("source.mp4")});
@@ -30,16 +28,6 @@ class OptionRuns : public JobsTest {
     run_system_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=220:duration=3", clip("song.m4a")});
     run_system_ffmpeg(
         {"-f", "lavfi", "-i", "color=red:size=64x64", "-frames:v", "1", clip("mark.png")});
-  }
-  static void TearDownTestSuite() {
-    fs::remove_all(*clips_);
-    delete clips_;
-  }
-  static std::string clip(const std::string& name) { return (*clips_ / name).string(); }
-
-  void SetUp() override {
-    JobsTest::SetUp();
-    install_ffmpeg();
   }
 
   rw::jobs::VideoInfo run_job(const Json& options, const std::string& source = "source.mp4") {
@@ -55,11 +43,7 @@ class OptionRuns : public JobsTest {
   static Json tags(const rw::jobs::VideoInfo& info) {
     return info.format.value_or(Json::object()).value("tags", Json::object());
   }
-
-  static fs::path* clips_;
 };
-
-fs::path* OptionRuns::clips_ = nullptr;
 
 TEST_F(OptionRuns, AllOptionsOffGiveVideoAndSound) {
   auto out = run_job(Json::object());

@@ -16,12 +16,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-class SourceShapes : public JobsTest {
+class SourceShapes : public ClipJobsTest {
  protected:
   static void SetUpTestSuite() {
-    clips_ = new fs::path(fs::temp_directory_path() /
-                          ("rw-source-shapes-" + std::to_string(::getpid())));
-    fs::create_directories(*clips_);
+    make_clip_folder("source-shapes");
     const auto make = [](const std::string& input, std::vector<std::string> encoding,
                          const std::string& name) {
       std::vector<std::string> args = {"-f", "lavfi", "-i", input};
@@ -57,16 +55,6 @@ class SourceShapes : public JobsTest {
     make("testsrc2=size=320x180:rate=30:duration=1",
          {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv444p"}, "yuv444.mp4");
   }
-  static void TearDownTestSuite() {
-    fs::remove_all(*clips_);
-    delete clips_;
-  }
-  static std::string clip(const std::string& name) { return (*clips_ / name).string(); }
-
-  void SetUp() override {
-    JobsTest::SetUp();
-    install_ffmpeg();
-  }
 
   static Json stack(const std::string& clip_name, const std::string& mode) {
     return {{"enableConcat", true}, {"concatVideoPath", clip(clip_name)}, {"concatMode", mode}};
@@ -95,11 +83,7 @@ class SourceShapes : public JobsTest {
     }
     return colours;
   }
-
-  static fs::path* clips_;
 };
-
-fs::path* SourceShapes::clips_ = nullptr;
 
 struct Shape {
   const char* name;  // for the trace
