@@ -295,7 +295,10 @@ class WindowButtons(unittest.TestCase):
         app = self.app
         harness.wait_until(lambda: "MAXIMIZED_HORZ" in app.window_state(), what="maximized")
         app.click("[data-test=maximize]")
-        harness.wait_until(lambda: app.window_geometry() == (1024, 768), what="restored")
+        # The window manager may move the window before it drops the maximized state, and the
+        # toggle follows the state: a person clicks again only once both have settled.
+        harness.wait_until(lambda: app.window_geometry() == (1024, 768)
+                           and "MAXIMIZED_HORZ" not in app.window_state(), what="restored")
         app.click("[data-test=maximize]")
         harness.wait_until(lambda: "MAXIMIZED_HORZ" in app.window_state(), what="maximized again")
 
