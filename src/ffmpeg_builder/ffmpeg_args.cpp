@@ -66,8 +66,8 @@ std::vector<std::string> concat_chains(const request::VideoConcatOptions& option
                                        const SourcePicture& picture, double frame_rate) {
   const FrameSize size = even_size(picture.upright);
   const std::string fps = "fps=" + format_real(frame_rate);
-  std::vector<std::string> source = {fps};
-  for (std::string& crop : even_crop(picture.upright)) source.push_back(std::move(crop));
+  std::vector<std::string> source = even_crop(picture.upright);
+  source.insert(source.begin(), fps);
   const std::string width = std::to_string(size.width);
   const std::string height = std::to_string(size.height);
   if (!options.concatMode || *options.concatMode == "horizontal") {

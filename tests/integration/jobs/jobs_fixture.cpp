@@ -92,12 +92,15 @@ nlohmann::ordered_json first_video_stream(const rw::jobs::VideoInfo& info) {
   return nlohmann::ordered_json::object();
 }
 
-double format_duration(const rw::jobs::VideoInfo& info) {
-  const std::string text =
-      info.format.value_or(nlohmann::ordered_json::object()).value("duration", "0");
+double duration_seconds(const nlohmann::ordered_json& record) {
+  const std::string text = record.value("duration", "0");
   double seconds = 0;
   std::from_chars(text.data(), text.data() + text.size(), seconds);
   return seconds;
+}
+
+double format_duration(const rw::jobs::VideoInfo& info) {
+  return duration_seconds(info.format.value_or(nlohmann::ordered_json::object()));
 }
 
 rw::jobs::VideoInfo JobsTest::run_page_job(const std::string& source,

@@ -30,6 +30,8 @@ void run_system_ffmpeg(std::vector<std::string> args);
 
 // The first video stream of a probe's record, or an empty object.
 nlohmann::ordered_json first_video_stream(const rw::jobs::VideoInfo& info);
+// The "duration" text of a probe's format or stream object in seconds, 0 when there is none.
+double duration_seconds(const nlohmann::ordered_json& record);
 // The container's duration in seconds, 0 when the probe gave none.
 double format_duration(const rw::jobs::VideoInfo& info);
 

@@ -2,7 +2,6 @@
 // padded coded sizes, 10-bit and 4:4:4 pictures. Each output must be made at the size, length
 // and pixel format that every player shows undistorted.
 
-#include <charconv>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -186,11 +185,7 @@ TEST_F(SourceShapes, SpeedChangesThePictureWithTheZoomOn) {
         clip("source.mp4"),
         {{"videoSpeedOptions", {{"adjustSpeed", true}, {"speedMin", speed}, {"speedMax", speed}}},
          {"randomScalingOptions", zoom()}});
-    const Json video = first_video_stream(out);
-    double seconds = 0;
-    const std::string text = video.value("duration", "0");
-    std::from_chars(text.data(), text.data() + text.size(), seconds);
-    EXPECT_NEAR(seconds, 2.0 / speed, 0.05);
+    EXPECT_NEAR(duration_seconds(first_video_stream(out)), 2.0 / speed, 0.05);
   }
 }
 
