@@ -5,6 +5,7 @@
 
 #include "ffmpeg_builder/audio_chains.hpp"
 #include "ffmpeg_builder/builder_warnings.hpp"
+#include "ffmpeg_builder/colour_description.hpp"
 #include "ffmpeg_builder/frame_rate.hpp"
 #include "ffmpeg_builder/metadata_args.hpp"
 #include "ffmpeg_builder/music_file.hpp"
@@ -144,6 +145,8 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
   auto video_filters = build_video_filters(request, *speed, size.width, size.height, random);
   if (!video_filters) return std::unexpected(video_filters.error());
   filters.insert(filters.end(), video_filters->begin(), video_filters->end());
+  const std::vector<std::string> colour = colour_description_filter(picture->colour);
+  filters.insert(filters.end(), colour.begin(), colour.end());
   chains.push_back(video_label + join(filters, ",") + "[vout]");
 
   std::string final_label = "[vout]";

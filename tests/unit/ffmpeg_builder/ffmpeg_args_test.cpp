@@ -282,6 +282,36 @@ TEST(BuildFFmpegArgs, WatermarkIsTheLastInputAndChain) {
             (Args{"-map", "[final]", "-map", "[aout]"}));
 }
 
+// Only names that setparams knows reach the graph; an RGB matrix does not fit the YUV output.
+TEST(BuildFFmpegArgs, SourcesColourDescriptionEndsTheVideoChain) {
+  const struct {
+    const char* name;
+    std::optional<std::string> primaries, transfer, space, range;
+    std::string filter;
+  } cases[] = {
+      {"HLG", "bt2020", "arib-std-b67", "bt2020nc", "tv",
+       ",setparams=color_primaries=bt2020:color_trc=arib-std-b67:colorspace=bt2020nc:range=tv"},
+      {"range alone", std::nullopt, std::nullopt, std::nullopt, "pc", ",setparams=range=pc"},
+      {"none", std::nullopt, std::nullopt, std::nullopt, std::nullopt, ""},
+      {"unknown, RGB and foreign names", "unknown", "bt709,drawtext=text=x", "gbr", "full", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto request = base_request();
+    rw::request::Stream& video = request.video.streams[0];
+    video.color_primaries = c.primaries;
+    video.color_transfer = c.transfer;
+    video.color_space = c.space;
+    video.color_range = c.range;
+    request.options.watermarkOptions.mediaWatermark = true;
+    request.options.watermarkOptions.watermarkFile = "logo.png";
+    const std::string graph = value_after(build(request, draws({})), "-filter_complex");
+    EXPECT_TRUE(graph.starts_with("[0:v]" + kColourFilter + "," + kSharpenFilters + c.filter +
+                                  "[vout];[1:v]scale="))
+        << graph;
+  }
+}
+
 TEST(BuildFFmpegArgs, SourceVideoChecks) {
   using rw::request::Stream;
   const struct {
