@@ -149,7 +149,7 @@ int main() {
   compare(
       "execute_ffmpeg", 1,
       [&] {
-        auto built = rw::jobs::prepare_ffmpeg_args(request);
+        auto built = rw::jobs::prepare_ffmpeg_args(request, work_dir_source);
         if (!built) fail(built.error());
         args = *built;
         auto result = rw::jobs::execute_ffmpeg_args(args, work_dir_source);

@@ -44,12 +44,12 @@ CommandResult execute_ffmpeg_future(const Json& request_data, const Application&
 }
 
 std::expected<std::vector<std::string>, std::string> prepare_ffmpeg_args_inner_future(
-    const Json& request_data) {
-  return jobs::prepare_ffmpeg_args(request_data);
+    const Json& request_data, const Application& app) {
+  return jobs::prepare_ffmpeg_args(request_data, [&app] { return app.work_dir(); });
 }
 
-CommandResult prepare_ffmpeg_args_future(const Json& request_data) {
-  return command_future_adapter([&] { return prepare_ffmpeg_args_inner_future(request_data); },
+CommandResult prepare_ffmpeg_args_future(const Json& request_data, const Application& app) {
+  return command_future_adapter([&] { return prepare_ffmpeg_args_inner_future(request_data, app); },
                                 prepare_result_to_json);
 }
 

@@ -28,7 +28,7 @@ CommandResult download_file_future(const std::string& url, const std::string& pa
                                    Application& app);
 CommandResult execute_ffmpeg_future(const Json& request_data, const Application& app);
 std::expected<std::vector<std::string>, std::string> prepare_ffmpeg_args_inner_future(
-    const Json& request_data);
-CommandResult prepare_ffmpeg_args_future(const Json& request_data);
+    const Json& request_data, const Application& app);
+CommandResult prepare_ffmpeg_args_future(const Json& request_data, const Application& app);
 
 }  // namespace rw::bridge

@@ -32,7 +32,7 @@ void prepare_ffmpeg_args_invoke_task(const HostCall& call) {
   CommandArgs args(call.message);
   const Json* request_data = args.value("requestData");
   if (args.rejected(*call.answer)) return;
-  call.answer->answer(prepare_ffmpeg_args_future(*request_data));
+  call.answer->answer(prepare_ffmpeg_args_future(*request_data, call.app));
 }
 
 }  // namespace rw::bridge

@@ -5,6 +5,7 @@
 
 #include "ffmpeg_builder/audio_chains.hpp"
 #include "ffmpeg_builder/builder_warnings.hpp"
+#include "ffmpeg_builder/colour_description.hpp"
 #include "ffmpeg_builder/frame_rate.hpp"
 #include "ffmpeg_builder/metadata_args.hpp"
 #include "ffmpeg_builder/music_file.hpp"
@@ -14,6 +15,7 @@
 #include "ffmpeg_builder/source_picture.hpp"
 #include "ffmpeg_builder/video_filters.hpp"
 #include "ffmpeg_builder/watermark_chains.hpp"
+#include "ffmpeg_builder/watermark_decoder.hpp"
 
 namespace rw::ffmpeg_builder {
 
@@ -28,8 +30,9 @@ class CommandLine {
     append({"-i", path});
     return next_input_++;
   }
-  int add_looped_input(const std::string& path) {
+  int add_looped_input(const std::string& path, const std::vector<std::string>& options = {}) {
     append({"-stream_loop", "-1"});
+    append(options);
     return add_input(path);
   }
   void append(std::initializer_list<std::string> args) { append(std::vector<std::string>(args)); }
@@ -94,6 +97,11 @@ std::expected<double, std::string> draw_speed(const request::VideoSpeedOptions& 
 
 std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
     const request::PrepareFFmpegRequest& request, RandomSource& random) {
+  return build_ffmpeg_args(request, InputFacts{}, random);
+}
+
+std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
+    const request::PrepareFFmpegRequest& request, const InputFacts& facts, RandomSource& random) {
   const request::VideoInfo& video = request.video;
   const request::FFmpegOptions& options = request.options;
   const auto picture = source_picture(video);
@@ -129,7 +137,8 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
   std::optional<int> watermark_input;
   const request::WatermarkOptions& watermark = options.watermarkOptions;
   if (watermark.mediaWatermark && watermark.watermarkFile) {
-    watermark_input = command.add_looped_input(*watermark.watermarkFile);
+    watermark_input =
+        command.add_looped_input(*watermark.watermarkFile, watermark_decoder_args(facts));
   }
 
   const auto speed = draw_speed(options.videoSpeedOptions, random);
@@ -144,6 +153,8 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
   auto video_filters = build_video_filters(request, *speed, size.width, size.height, random);
   if (!video_filters) return std::unexpected(video_filters.error());
   filters.insert(filters.end(), video_filters->begin(), video_filters->end());
+  const std::vector<std::string> colour = colour_description_filter(picture->colour);
+  filters.insert(filters.end(), colour.begin(), colour.end());
   chains.push_back(video_label + join(filters, ",") + "[vout]");
 
   std::string final_label = "[vout]";

@@ -27,7 +27,7 @@ std::expected<SourcePicture, std::string> source_picture(const request::VideoInf
     const auto height = stream.height ? stream.height : stream.coded_height;
     if (!width) return std::unexpected(std::string("No width"));
     if (!height) return std::unexpected(std::string("No height"));
-    SourcePicture picture{{*width, *height}, stream.pix_fmt};
+    SourcePicture picture{{*width, *height}, stream.pix_fmt, stated_colour(stream)};
     if (turns_sideways(stream.rotation)) std::swap(picture.upright.width, picture.upright.height);
     return picture;
   }

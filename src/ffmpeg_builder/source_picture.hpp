@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ffmpeg_builder/colour_description.hpp"
 #include "request/request.hpp"
 
 namespace rw::ffmpeg_builder {
@@ -21,6 +22,7 @@ struct SourcePicture {
   // video is portrait whatever size it is stored at.
   FrameSize upright;
   std::optional<std::string> pixel_format;  // as decoded, when the probe said
+  ColourDescription colour;
 };
 
 // Errors: "No video stream found", "No width", "No height".

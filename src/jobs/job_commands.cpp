@@ -2,6 +2,7 @@
 
 #include "ffmpeg_builder/ffmpeg_args.hpp"
 #include "jobs/arg_list_debug.hpp"
+#include "jobs/job_input_facts.hpp"
 #include "log/log.hpp"
 #include "platform/app_paths.hpp"
 #include "platform/child_registry.hpp"
@@ -41,16 +42,16 @@ std::string ffmpeg_program_path(const std::string& work_dir) {
 }
 
 std::expected<std::vector<std::string>, std::string> prepare_ffmpeg_args(
-    const nlohmann::ordered_json& request_data) {
+    const nlohmann::ordered_json& request_data, const WorkDirSource& work_dir) {
   auto request = request::read_prepare_ffmpeg_request(request_data);
   if (!request) return std::unexpected("Failed to parse request: " + request.error());
-  return ffmpeg_builder::build_ffmpeg_args(*request);
+  return ffmpeg_builder::build_ffmpeg_args(*request, learn_input_facts(*request, work_dir));
 }
 
 std::expected<FFmpegResult, std::string> execute_ffmpeg(const nlohmann::ordered_json& request_data,
                                                         const WorkDirSource& work_dir) {
   RW_LOG_INFO("Starting FFmpeg execution");
-  auto args = prepare_ffmpeg_args(request_data);
+  auto args = prepare_ffmpeg_args(request_data, work_dir);
   if (!args) return std::unexpected(std::move(args.error()));
   return execute_ffmpeg_args(*args, work_dir);
 }

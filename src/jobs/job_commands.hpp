@@ -24,8 +24,9 @@ using WorkDirSource = std::function<std::expected<std::string, std::string>()>;
 // The FFmpeg program inside a work directory.
 std::string ffmpeg_program_path(const std::string& work_dir);
 
+// The arguments that execute_ffmpeg would run the FFmpeg of `work_dir` with.
 std::expected<std::vector<std::string>, std::string> prepare_ffmpeg_args(
-    const nlohmann::ordered_json& request_data);
+    const nlohmann::ordered_json& request_data, const WorkDirSource& work_dir);
 
 // Runs FFmpeg with the arguments built for the request and waits for it. A non-zero exit code,
 // also that of an FFmpeg ended by kill_process, is an ordinary result.

@@ -1,10 +1,13 @@
 #include "jobs/probe_video.hpp"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
+#include "jobs/decimal_text.hpp"
+#include "jobs/source_length.hpp"
 #include "platform/program_search.hpp"
 #include "platform/run_process.hpp"
-#include "platform/system_info.hpp"
 #include "platform/utf8.hpp"
 
 namespace rw::jobs {
@@ -12,39 +15,6 @@ namespace rw::jobs {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// Optional sign, digits with an optional fraction, an optional exponent; nothing else.
-bool is_decimal_real(std::string_view text) {
-  std::size_t at = 0;
-  auto digits = [&] {
-    std::size_t from = at;
-    while (at < text.size() && is_digit(text[at])) ++at;
-    return at - from;
-  };
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-  std::size_t mantissa = digits();
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    mantissa += digits();
-  }
-  if (mantissa == 0) return false;
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    if (digits() == 0) return false;
-  }
-  return at == text.size();
-}
-
-// Reads with the C locale's decimal point whatever locale the host runs in.
-std::optional<double> read_decimal_real(std::string_view text) {
-  if (!is_decimal_real(text)) return std::nullopt;
-  return platform::parse_c_real(std::string(text));
-}
 
 std::uint32_t whole_fps(double quotient) {
   if (std::isnan(quotient)) return 0;
@@ -68,20 +38,27 @@ std::optional<std::uint32_t> fps_from_frame_rate(std::string_view frame_rate) {
   return whole_fps(*top / *bottom);
 }
 
-std::optional<std::uint32_t> first_video_stream_fps(const Json& streams) {
-  if (!streams.is_array()) return std::nullopt;
+// The first object of the list whose codec_type is exactly "video"; later ones are never looked
+// at.
+const Json* first_video_stream(const Json& streams) {
+  if (!streams.is_array()) return nullptr;
   for (const Json& stream : streams) {
     if (!stream.is_object()) continue;
     auto type = stream.find("codec_type");
-    if (type == stream.end() || !type->is_string() ||
-        type->get_ref<const std::string&>() != "video") {
-      continue;
+    if (type != stream.end() && type->is_string() &&
+        type->get_ref<const std::string&>() == "video") {
+      return &stream;
     }
-    auto rate = stream.find("avg_frame_rate");
-    if (rate == stream.end() || !rate->is_string()) return std::nullopt;
-    return fps_from_frame_rate(rate->get_ref<const std::string&>());
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+std::optional<std::uint32_t> first_video_stream_fps(const Json& streams) {
+  const Json* stream = first_video_stream(streams);
+  if (!stream) return std::nullopt;
+  auto rate = stream->find("avg_frame_rate");
+  if (rate == stream->end() || !rate->is_string()) return std::nullopt;
+  return fps_from_frame_rate(rate->get_ref<const std::string&>());
 }
 
 // nlohmann prefixes its messages with an id such as "[json.exception.parse_error.101] ".
@@ -94,28 +71,59 @@ std::string parse_error_text(const nlohmann::json::parse_error& error) {
   return std::string(text);
 }
 
-void read_ffprobe_output(const std::string& output, VideoInfo& info) {
-  Json parsed;
+std::expected<platform::ProcessOutput, std::string> run_ffprobe(
+    const std::vector<std::string>& args) {
+  auto ffprobe = platform::find_program("ffprobe");
+  if (!ffprobe) return std::unexpected(ffprobe.error());
+  return platform::run_process(*ffprobe, args);
+}
+
+std::expected<Json, std::string> parse_ffprobe_output(const std::string& output) {
   try {
-    parsed = Json::parse(platform::decode_utf8_lossy(output));
+    return Json::parse(platform::decode_utf8_lossy(output));
   } catch (const nlohmann::json::parse_error& error) {
-    info.corrupted = true;
-    info.error_message = "Failed to parse ffprobe output: " + parse_error_text(error);
-    return;
-  }
-  if (!parsed.is_object()) return;
-  if (auto format = parsed.find("format"); format != parsed.end()) info.format = *format;
-  if (auto streams = parsed.find("streams"); streams != parsed.end()) {
-    info.streams = *streams;
-    info.fps = first_video_stream_fps(*streams);
+    return std::unexpected("Failed to parse ffprobe output: " + parse_error_text(error));
   }
 }
 
-std::expected<platform::ProcessOutput, std::string> run_ffprobe(const std::string& file_path) {
-  auto ffprobe = platform::find_program("ffprobe");
-  if (!ffprobe) return std::unexpected(ffprobe.error());
-  return platform::run_process(*ffprobe, {"-v", "quiet", "-print_format", "json", "-show_format",
-                                          "-show_streams", file_path});
+std::expected<platform::ProcessOutput, std::string> run_ffprobe_json(const std::string& file_path) {
+  return run_ffprobe(
+      {"-v", "quiet", "-print_format", "json", "-show_format", "-show_streams", file_path});
+}
+
+// Reads every packet's time, without decoding: what a file without any stated length has left.
+std::optional<double> length_of_packets(const std::string& file_path) {
+  auto ran = run_ffprobe({"-v", "quiet", "-show_entries", "packet=pts_time,duration_time", "-of",
+                          "csv=p=0", file_path});
+  if (!ran || ran->exit_code != 0) return std::nullopt;
+  return length_from_packets(ran->stdout_bytes);
+}
+
+// A container that states no length gets the one its streams give, where the page and the job
+// read it.
+void add_missing_duration(const std::string& file_path, const Json& streams, Json& format) {
+  if (!format.is_object() || format.contains("duration")) return;
+  auto length = length_from_streams(streams);
+  if (!length) length = length_of_packets(file_path);
+  if (length) format["duration"] = fmt::format("{:.6f}", *length);
+}
+
+void read_ffprobe_output(const std::string& output, VideoInfo& info) {
+  auto parsed = parse_ffprobe_output(output);
+  if (!parsed) {
+    info.corrupted = true;
+    info.error_message = std::move(parsed.error());
+    return;
+  }
+  if (!parsed->is_object()) return;
+  if (auto format = parsed->find("format"); format != parsed->end()) info.format = *format;
+  if (auto streams = parsed->find("streams"); streams != parsed->end()) {
+    info.streams = *streams;
+    info.fps = first_video_stream_fps(*streams);
+  }
+  if (info.format) {
+    add_missing_duration(info.path, info.streams.value_or(Json()), *info.format);
+  }
 }
 
 }  // namespace
@@ -136,7 +144,7 @@ VideoInfo probe_video(const std::string& file_path, const std::string& file_name
   VideoInfo info;
   info.name = file_name;
   info.path = file_path;
-  auto ran = run_ffprobe(file_path);
+  auto ran = run_ffprobe_json(file_path);
   if (!ran) {
     info.corrupted = true;
     info.error_message = "Error executing ffprobe: " + ran.error();
@@ -148,6 +156,18 @@ VideoInfo probe_video(const std::string& file_path, const std::string& file_name
     read_ffprobe_output(ran->stdout_bytes, info);
   }
   return info;
+}
+
+std::optional<nlohmann::ordered_json> probe_first_video_stream(const std::string& file_path) {
+  auto ran = run_ffprobe_json(file_path);
+  if (!ran || ran->exit_code != 0) return std::nullopt;
+  auto parsed = parse_ffprobe_output(ran->stdout_bytes);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const auto streams = parsed->find("streams");
+  if (streams == parsed->end()) return std::nullopt;
+  const Json* stream = first_video_stream(*streams);
+  if (!stream) return std::nullopt;
+  return *stream;
 }
 
 }  // namespace rw::jobs

@@ -22,6 +22,10 @@ struct VideoInfo {
 nlohmann::ordered_json video_info_to_json(const VideoInfo& info);
 
 // Never fails: a file ffprobe cannot read comes back corrupted with an error message.
+// A container that states no length gets the one its streams give in format.duration.
 VideoInfo probe_video(const std::string& file_path, const std::string& file_name);
+
+// ffprobe's first video stream of a file, or nothing when it has none or cannot be read.
+std::optional<nlohmann::ordered_json> probe_first_video_stream(const std::string& file_path);
 
 }  // namespace rw::jobs

@@ -46,6 +46,11 @@ std::optional<double> display_rotation(const Json& stream) {
   return std::nullopt;
 }
 
+bool has_alpha_side_stream(const Json& stream) {
+  const auto tags = stream.find("tags");
+  return tags != stream.end() && number_in(*tags, "alpha_mode") == 1.0;
+}
+
 }  // namespace
 
 std::expected<PrepareFFmpegRequest, std::string> read_prepare_ffmpeg_request(const Json& value) {
@@ -88,10 +93,19 @@ std::expected<Stream, std::string> read_stream(const Json& value) {
       field<&Stream::height, read_optional_integer>("height", Presence::kDefaulted),
       field<&Stream::pix_fmt, read_optional_text>("pix_fmt", Presence::kDefaulted),
   };
+  static constexpr std::array<Field<Stream>, 5> kCodecFields{
+      field<&Stream::codec_name, read_optional_text>("codec_name", Presence::kDefaulted),
+      field<&Stream::color_primaries, read_optional_text>("color_primaries", Presence::kDefaulted),
+      field<&Stream::color_transfer, read_optional_text>("color_transfer", Presence::kDefaulted),
+      field<&Stream::color_space, read_optional_text>("color_space", Presence::kDefaulted),
+      field<&Stream::color_range, read_optional_text>("color_range", Presence::kDefaulted),
+  };
   auto stream = read_record(value, "Stream", kFields);
   if (!stream || !value.is_object()) return stream;
   stream = read_record(value, "Stream", kPictureFields, std::move(*stream));
   if (stream) stream->rotation = display_rotation(value);
+  if (stream) stream = read_record(value, "Stream", kCodecFields, std::move(*stream));
+  if (stream) stream->alpha_mode = has_alpha_side_stream(value);
   return stream;
 }
 

@@ -22,6 +22,14 @@ struct Stream {
   std::optional<std::int32_t> height = std::nullopt;
   std::optional<std::string> pix_fmt = std::nullopt;
   std::optional<double> rotation = std::nullopt;
+  // Also from the object form only: the codec, whether a WebM's VP8 or VP9 carries an alpha side
+  // stream (its tag alpha_mode=1), and the colour description in ffprobe's names.
+  std::optional<std::string> codec_name = std::nullopt;
+  bool alpha_mode = false;
+  std::optional<std::string> color_primaries = std::nullopt;
+  std::optional<std::string> color_transfer = std::nullopt;
+  std::optional<std::string> color_space = std::nullopt;
+  std::optional<std::string> color_range = std::nullopt;
 
   bool operator==(const Stream&) const = default;
 };

@@ -28,14 +28,14 @@ class RequestErrors : public JobsTest {
 
 TEST_F(RequestErrors, UnreadableRequestFailsBothCommandsAndStartsNothing) {
   for (const Json& data : {Json("text"), Json(42), Json::object()}) {
-    auto prepared = rw::jobs::prepare_ffmpeg_args(data);
+    auto prepared = rw::jobs::prepare_ffmpeg_args(data, kWorkDir);
     ASSERT_FALSE(prepared) << data.dump();
     EXPECT_TRUE(prepared.error().starts_with("Failed to parse request: ")) << prepared.error();
     auto executed = rw::jobs::execute_ffmpeg(data, kWorkDir);
     ASSERT_FALSE(executed);
     EXPECT_EQ(executed.error(), prepared.error());
   }
-  EXPECT_EQ(rw::jobs::prepare_ffmpeg_args(Json("text")).error(),
+  EXPECT_EQ(rw::jobs::prepare_ffmpeg_args(Json("text"), kWorkDir).error(),
             "Failed to parse request: invalid type: string \"text\", expected struct "
             "PrepareFFmpegRequest");
   EXPECT_EQ(new_log_records(), Records(3, "INFO Starting FFmpeg execution"));
@@ -44,7 +44,7 @@ TEST_F(RequestErrors, UnreadableRequestFailsBothCommandsAndStartsNothing) {
 
 TEST_F(RequestErrors, BuilderErrorPassesUnchanged) {
   const Json data = request_with_streams({{{"codec_type", "audio"}}});
-  EXPECT_EQ(rw::jobs::prepare_ffmpeg_args(data).error(), "No video stream found");
+  EXPECT_EQ(rw::jobs::prepare_ffmpeg_args(data, kWorkDir).error(), "No video stream found");
   EXPECT_EQ(rw::jobs::execute_ffmpeg(data, kWorkDir).error(), "No video stream found");
   EXPECT_EQ(new_log_records(), Records{"INFO Starting FFmpeg execution"});
   EXPECT_FALSE(std::filesystem::exists(mark()));
@@ -53,8 +53,8 @@ TEST_F(RequestErrors, BuilderErrorPassesUnchanged) {
 TEST_F(RequestErrors, EachPreparationDrawsAfresh) {
   const Json data = request_with_streams(
       {{{"codec_type", "video"}, {"coded_width", 320}, {"coded_height", 240}}});
-  auto first = rw::jobs::prepare_ffmpeg_args(data);
-  auto second = rw::jobs::prepare_ffmpeg_args(data);
+  auto first = rw::jobs::prepare_ffmpeg_args(data, kWorkDir);
+  auto second = rw::jobs::prepare_ffmpeg_args(data, kWorkDir);
   ASSERT_TRUE(first && second);
   EXPECT_EQ(first->front(), "-hide_banner");
   EXPECT_EQ(first->back(), "/out/clip_1.mp4");

@@ -282,6 +282,72 @@ TEST(BuildFFmpegArgs, WatermarkIsTheLastInputAndChain) {
             (Args{"-map", "[final]", "-map", "[aout]"}));
 }
 
+TEST(BuildFFmpegArgs, WatermarkWithAlphaIsReadByLibvpx) {
+  using rw::ffmpeg_builder::InputFacts;
+  const auto logo = [](const char* codec, bool alpha) {
+    rw::request::Stream video{"video", 320, 180};
+    video.codec_name = codec;
+    video.alpha_mode = alpha;
+    return video;
+  };
+  const std::vector<std::string> every_decoder = {"vp8", "libvpx", "vp9", "libvpx-vp9"};
+  const struct {
+    const char* name;
+    InputFacts facts;
+    Args decoder;
+  } cases[] = {
+      {"VP9 with alpha", {logo("vp9", true), every_decoder}, {"-c:v", "libvpx-vp9"}},
+      {"VP8 with alpha", {logo("vp8", true), every_decoder}, {"-c:v", "libvpx"}},
+      {"FFmpeg without libvpx", {logo("vp9", true), {"vp8", "vp9"}}, {}},
+      {"VP9 without alpha", {logo("vp9", false), every_decoder}, {}},
+      {"another codec", {logo("h264", true), every_decoder}, {}},
+      {"not probed", {std::nullopt, every_decoder}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto request = base_request();
+    request.options.watermarkOptions.mediaWatermark = true;
+    request.options.watermarkOptions.watermarkFile = "logo.webm";
+    ScriptedRandom random(draws({}));
+    const auto args = build_ffmpeg_args(request, c.facts, random);
+    ASSERT_TRUE(args.has_value()) << args.error();
+    Args expected = {"-stream_loop", "-1"};
+    expected.insert(expected.end(), c.decoder.begin(), c.decoder.end());
+    expected.insert(expected.end(), {"-i", "logo.webm", "-filter_complex"});
+    EXPECT_EQ(Args(args->begin() + 4, args->begin() + 4 + expected.size()), expected);
+  }
+}
+
+// Only names that setparams knows reach the graph; an RGB matrix does not fit the YUV output.
+TEST(BuildFFmpegArgs, SourcesColourDescriptionEndsTheVideoChain) {
+  const struct {
+    const char* name;
+    std::optional<std::string> primaries, transfer, space, range;
+    std::string filter;
+  } cases[] = {
+      {"HLG", "bt2020", "arib-std-b67", "bt2020nc", "tv",
+       ",setparams=color_primaries=bt2020:color_trc=arib-std-b67:colorspace=bt2020nc:range=tv"},
+      {"range alone", std::nullopt, std::nullopt, std::nullopt, "pc", ",setparams=range=pc"},
+      {"none", std::nullopt, std::nullopt, std::nullopt, std::nullopt, ""},
+      {"unknown, RGB and foreign names", "unknown", "bt709,drawtext=text=x", "gbr", "full", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto request = base_request();
+    rw::request::Stream& video = request.video.streams[0];
+    video.color_primaries = c.primaries;
+    video.color_transfer = c.transfer;
+    video.color_space = c.space;
+    video.color_range = c.range;
+    request.options.watermarkOptions.mediaWatermark = true;
+    request.options.watermarkOptions.watermarkFile = "logo.png";
+    const std::string graph = value_after(build(request, draws({})), "-filter_complex");
+    EXPECT_TRUE(graph.starts_with("[0:v]" + kColourFilter + "," + kSharpenFilters + c.filter +
+                                  "[vout];[1:v]scale="))
+        << graph;
+  }
+}
+
 TEST(BuildFFmpegArgs, SourceVideoChecks) {
   using rw::request::Stream;
   const struct {

@@ -218,6 +218,37 @@ TEST(ReadStream, PictureKeysAndTheDisplayRotation) {
             "invalid type: integer `5`, expected a string");
 }
 
+TEST(ReadStream, CodecAlphaAndColourKeys) {
+  const auto stream = read_stream(test_json(
+      R"({"codec_type":"video","codec_name":"vp9","pix_fmt":"yuv420p","color_range":"tv",)"
+      R"("color_space":"bt2020nc","color_transfer":"arib-std-b67","color_primaries":"bt2020",)"
+      R"("tags":{"alpha_mode":"1","ENCODER":"Lavc59.37.100 libvpx-vp9"}})"));
+  ASSERT_TRUE(stream.has_value()) << stream.error();
+  EXPECT_EQ(stream->codec_name, "vp9");
+  EXPECT_TRUE(stream->alpha_mode);
+  EXPECT_EQ(stream->color_primaries, "bt2020");
+  EXPECT_EQ(stream->color_transfer, "arib-std-b67");
+  EXPECT_EQ(stream->color_space, "bt2020nc");
+  EXPECT_EQ(stream->color_range, "tv");
+
+  // The alpha side stream counts only where the tag says 1.
+  const struct {
+    std::string keys;
+    bool alpha;
+  } cases[] = {
+      {R"("tags":{"alpha_mode":1})", true},    {R"("tags":{"alpha_mode":"0"})", false},
+      {R"("tags":{"ALPHA_MODE":"1"})", false}, {R"("tags":["alpha_mode"])", false},
+      {R"("alpha_mode":"1")", false},
+  };
+  for (const auto& c : cases) {
+    const auto read = read_stream(test_json(R"({"codec_type":"video",)" + c.keys + "}"));
+    ASSERT_TRUE(read.has_value()) << c.keys << ": " << read.error();
+    EXPECT_EQ(read->alpha_mode, c.alpha) << c.keys;
+  }
+  EXPECT_EQ(error_of(read_stream, R"({"codec_type":"video","color_space":9})"),
+            "invalid type: integer `9`, expected a string");
+}
+
 TEST(ReadCustomField, NeedsBothTexts) {
   EXPECT_EQ(read_custom_field(test_json(R"(["k","v"])")), (CustomField{"k", "v"}));
   EXPECT_EQ(error_of(read_custom_field, R"(["k"])"),

@@ -1,0 +1,143 @@
+// Jobs on files users import that carry more than a picture and a length: a transparent WebM
+// logo, a browser's recording that states no length, and phone HDR with its colour description.
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "jobs_fixture.hpp"
+#include "platform/run_process.hpp"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Rgb {
+  int red;
+  int green;
+  int blue;
+};
+
+class ImportedMedia : public ClipJobsTest {
+ protected:
+  static void SetUpTestSuite() {
+    make_clip_folder("imported-media");
+    run_system_ffmpeg({"-f", "lavfi", "-i", "color=blue:size=320x180:rate=30:duration=1", "-c:v",
+                       "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", clip("blue.mp4")});
+    // Logos as animation tools export them: a yellow box on a transparent 320x180 frame.
+    const std::string logo =
+        "color=black:size=320x180:rate=25:duration=1,format=rgba,geq=r=255:g=255:b=0:"
+        "a='if(between(X,80,240)*between(Y,45,135),255,0)'";
+    for (const char* codec : {"libvpx-vp9", "libvpx"}) {
+      run_system_ffmpeg({"-f", "lavfi", "-i", logo, "-c:v", codec, "-pix_fmt", "yuva420p",
+                         "-auto-alt-ref", "0", clip(std::string(codec) + ".webm")});
+    }
+    // What a browser's MediaRecorder saves: WebM written as a stream, without a length or cues.
+    auto recorded = rw::platform::run_process(
+        "/usr/bin/ffmpeg",
+        {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=2", "-f",
+         "lavfi", "-i", "sine=duration=2", "-c:v", "libvpx", "-deadline", "realtime", "-c:a",
+         "libopus", "-f", "webm", "pipe:1"});
+    ASSERT_TRUE(recorded && recorded->exit_code == 0);
+    std::ofstream(clip("recording.webm"), std::ios::binary) << recorded->stdout_bytes;
+    // A raw H.264 stream has no timestamps at all.
+    run_system_ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=1", "-c:v",
+                       "libx264", "-preset", "ultrafast", "-f", "h264", clip("stream.h264")});
+    // Phone HDR: 10-bit HEVC, BT.2020 primaries and matrix, HLG transfer.
+    run_system_ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=1", "-c:v",
+                       "libx265", "-preset", "ultrafast", "-x265-params", "log-level=error",
+                       "-pix_fmt", "yuv420p10le", "-color_primaries", "bt2020", "-color_trc",
+                       "arib-std-b67", "-colorspace", "bt2020nc", clip("hlg.mp4")});
+    run_system_ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=1", "-c:v",
+                       "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                       clip("untagged.mp4")});
+  }
+
+  // One pixel of the output's first frame.
+  static Rgb output_pixel(int x, int y) {
+    auto ran = rw::platform::run_process(
+        "/usr/bin/ffmpeg", {"-v", "error", "-i", page_job_output(), "-vf",
+                            "format=rgb24,crop=1:1:" + std::to_string(x) + ":" + std::to_string(y),
+                            "-frames:v", "1", "-f", "rawvideo", "-"});
+    EXPECT_TRUE(ran && ran->exit_code == 0) << (ran ? ran->stderr_bytes : ran.error());
+    if (!ran || ran->stdout_bytes.size() != 3) return {-1, -1, -1};
+    const auto& rgb = ran->stdout_bytes;
+    return {static_cast<unsigned char>(rgb[0]), static_cast<unsigned char>(rgb[1]),
+            static_cast<unsigned char>(rgb[2])};
+  }
+
+  static Json zoom() {
+    return {{"enableRandomScaling", true},
+            {"segmentCount", 2},
+            {"segmentDurationMin", 0.3},
+            {"segmentDurationMax", 0.4}};
+  }
+};
+
+TEST_F(ImportedMedia, TransparentWebmLogoShowsTheSourceAroundItsBox) {
+  for (const char* logo : {"libvpx-vp9.webm", "libvpx.webm"}) {
+    SCOPED_TRACE(logo);
+    run_page_job(clip("blue.mp4"), {{"watermarkOptions",
+                                     {{"mediaWatermark", true},
+                                      {"watermarkFile", clip(logo)},
+                                      {"watermarkSize", 100},
+                                      {"watermarkOpacity", 1},
+                                      {"watermarkPosition", "top-left"}}}});
+    // The logo lies at (10, 10): its transparent corner at (30, 30), its box at (170, 100).
+    const Rgb corner = output_pixel(30, 30);
+    EXPECT_GT(corner.blue, corner.red + 100)
+        << corner.red << "," << corner.green << "," << corner.blue;
+    EXPECT_GT(corner.blue, corner.green + 100);
+    const Rgb box = output_pixel(170, 100);
+    EXPECT_GT(box.red, box.blue + 100) << box.red << "," << box.green << "," << box.blue;
+    EXPECT_GT(box.green, box.blue + 100);
+  }
+}
+
+TEST_F(ImportedMedia, RecordingWithoutAStatedLengthIsMadeWhole) {
+  const auto probed = rw::jobs::probe_video(clip("recording.webm"), "recording.webm");
+  ASSERT_FALSE(probed.corrupted) << probed.error_message;
+  EXPECT_NEAR(format_duration(probed), 2.0, 0.05);
+  const auto out = run_page_job(clip("recording.webm"), {{"randomScalingOptions", zoom()}});
+  EXPECT_NEAR(format_duration(out), 2.0, 0.05);
+  EXPECT_NEAR(duration_seconds(first_video_stream(out)), 2.0, 0.05);
+}
+
+TEST_F(ImportedMedia, StreamWithoutAnyTimeIsRefusedWithItsReason) {
+  const auto probed = rw::jobs::probe_video(clip("stream.h264"), "stream.h264");
+  ASSERT_FALSE(probed.corrupted) << probed.error_message;
+  EXPECT_EQ(format_duration(probed), 0);
+  const Json request = {{"video", rw::jobs::video_info_to_json(probed)},
+                        {"outputPath", page_job_output()},
+                        {"options", Json::object()}};
+  const auto result = rw::jobs::execute_ffmpeg(request, kWorkDir);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "Failed to parse request: missing field `duration`");
+}
+
+TEST_F(ImportedMedia, OutputsStateTheSourcesColourDescription) {
+  const Json stack = {{"enableConcat", true},
+                      {"concatVideoPath", clip("untagged.mp4")},
+                      {"concatMode", "horizontal"}};
+  const Json option_sets[] = {
+      Json::object(),
+      {{"randomScalingOptions", zoom()}},
+      {{"videoConcatOptions", stack}},
+      {{"videoConcatOptions", stack}, {"randomScalingOptions", zoom()}},
+  };
+  for (const Json& options : option_sets) {
+    SCOPED_TRACE(options.dump());
+    Json video = first_video_stream(run_page_job(clip("hlg.mp4"), options));
+    EXPECT_EQ(video.value("color_primaries", ""), "bt2020");
+    EXPECT_EQ(video.value("color_transfer", ""), "arib-std-b67");
+    EXPECT_EQ(video.value("color_space", ""), "bt2020nc");
+    EXPECT_EQ(video.value("color_range", ""), "tv");
+    // A source that states none gets none.
+    video = first_video_stream(run_page_job(clip("untagged.mp4"), options));
+    for (const char* key : {"color_primaries", "color_transfer", "color_space", "color_range"}) {
+      EXPECT_FALSE(video.contains(key)) << key << "=" << video.value(key, "");
+    }
+  }
+}
+
+}  // namespace
