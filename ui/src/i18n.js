@@ -1,3 +1,4 @@
+import { watch } from 'vue';
 import { createI18n } from 'vue-i18n';
 import { messages } from './locales/index.js';
 
@@ -30,4 +31,10 @@ export function createMessages() {
     missingWarn: false,
     fallbackWarn: false,
   });
+}
+
+// The document states the language it shows, so that the web view picks the glyphs of that
+// language where scripts share characters (Chinese and Japanese) and reads its texts as it.
+export function followLocaleInDocument(i18n, root = document.documentElement) {
+  watch(i18n.global.locale, (code) => { root.lang = code; }, { immediate: true });
 }

@@ -1,5 +1,6 @@
 import { describe, it, expect } from 'vitest';
-import { createMessages } from '../src/i18n.js';
+import { nextTick } from 'vue';
+import { createMessages, followLocaleInDocument } from '../src/i18n.js';
 import { languages, messages } from '../src/locales/index.js';
 
 const placeholders = (text) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
@@ -78,5 +79,15 @@ describe('lookup', () => {
     expect(i18n.global.t('ready')).toBe(messages.ja.ready);
     i18n.global.locale.value = 'en';
     expect(i18n.global.t('ready')).toBe('Ready');
+  });
+
+  it("the document's language follows the chosen one", async () => {
+    const i18n = createMessages();
+    const root = document.createElement('html');
+    followLocaleInDocument(i18n, root);
+    expect(root.lang).toBe('en');
+    i18n.global.locale.value = 'de';
+    await nextTick();
+    expect(root.lang).toBe('de');
   });
 });
