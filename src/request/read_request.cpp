@@ -88,9 +88,17 @@ std::expected<Stream, std::string> read_stream(const Json& value) {
       field<&Stream::height, read_optional_integer>("height", Presence::kDefaulted),
       field<&Stream::pix_fmt, read_optional_text>("pix_fmt", Presence::kDefaulted),
   };
+  static constexpr std::array<Field<Stream>, 4> kTimingFields{
+      field<&Stream::field_order, read_optional_text>("field_order", Presence::kDefaulted),
+      field<&Stream::sample_aspect_ratio, read_optional_text>("sample_aspect_ratio",
+                                                              Presence::kDefaulted),
+      field<&Stream::r_frame_rate, read_optional_text>("r_frame_rate", Presence::kDefaulted),
+      field<&Stream::avg_frame_rate, read_optional_text>("avg_frame_rate", Presence::kDefaulted),
+  };
   auto stream = read_record(value, "Stream", kFields);
   if (!stream || !value.is_object()) return stream;
   stream = read_record(value, "Stream", kPictureFields, std::move(*stream));
+  if (stream) stream = read_record(value, "Stream", kTimingFields, std::move(*stream));
   if (stream) stream->rotation = display_rotation(value);
   return stream;
 }
