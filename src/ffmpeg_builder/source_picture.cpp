@@ -113,8 +113,8 @@ std::vector<std::string> even_crop(FrameSize size) {
 
 std::vector<std::string> deinterlace(const SourcePicture& picture) {
   // One frame out for each frame in; frames that the decoder marks progressive pass untouched,
-  // as in a broadcast that switches between film and video. The field order is the stream's:
-  // H.264 frames without timing messages come out of the decoder marked bottom field first.
+  // as in a broadcast that switches between film and video. The field order is the stream's,
+  // since H.264 coded without picture timing messages decodes as bottom field first.
   switch (picture.fields) {
     case Fields::kProgressive:
       return {};

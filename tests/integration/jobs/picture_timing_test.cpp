@@ -176,8 +176,9 @@ TEST_F(PictureTiming, EveryFlashStaysWithinAFrameOfItsBeep) {
     ASSERT_GE(beeps.size(), 8u);
     ASSERT_EQ(flashes.size(), beeps.size());
     for (std::size_t i = 0; i < beeps.size(); ++i) {
-      // A millisecond for the sound's own sample rounding.
-      EXPECT_NEAR(flashes[i], beeps[i], frame + 0.001) << "beep " << i;
+      // Two milliseconds over the frame: a picture set to the output's rate may stand half a
+      // frame late, and atempo starts a sped-up beep about 16 ms early.
+      EXPECT_NEAR(flashes[i], beeps[i], frame + 0.002) << "beep " << i;
     }
   }
 }

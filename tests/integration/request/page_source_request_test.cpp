@@ -37,7 +37,8 @@ Json bare_entry(const Json& entry) {
   for (const Json& stream : entry["streams"]) {
     Json bare = {{"codec_type", stream["codec_type"]}};
     for (const char* key :
-         {"coded_width", "coded_height", "width", "height", "pix_fmt", "side_data_list", "tags"}) {
+         {"coded_width", "coded_height", "width", "height", "pix_fmt", "side_data_list", "tags",
+          "field_order", "sample_aspect_ratio", "r_frame_rate", "avg_frame_rate"}) {
       if (stream.contains(key)) bare[key] = stream[key];
     }
     streams.push_back(bare);
@@ -95,6 +96,8 @@ TEST(PageSourceRequest, AProbedSourceReadsAsIfThePageKeysWereNotThere) {
   picture.height = 48;
   picture.pix_fmt = "yuv420p";
   picture.rotation = 90;
+  picture.sample_aspect_ratio = "1:1";
+  picture.r_frame_rate = picture.avg_frame_rate = "10/1";
   EXPECT_EQ(video.streams[0], picture);
   EXPECT_EQ(video.streams[1].codec_type, "audio");
   EXPECT_FALSE(video.streams[1].coded_width.has_value());

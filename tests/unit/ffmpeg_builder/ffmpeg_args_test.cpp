@@ -470,8 +470,8 @@ TEST(BuildFFmpegArgs, NonSquarePixelsStackInSquarePixels) {
       {"16:9 DVD above", dvd("64:45"), "vertical",
        "[0:v]fps=25,scale=1024:576:1,setsar=1[v0];"
        "[1:v]fps=25,scale=1024:2*round(1024/dar/2):1,setsar=1[v1];[v0][v1]vstack=inputs=2[v]"},
-      {"4:3 DVD, rounded to even", dvd("16:15"), "horizontal",
-       "[0:v]fps=25,scale=768:576:1,setsar=1[v0];"
+      {"4:3 DVD, rounded to even", dvd("12:11"), "horizontal",
+       "[0:v]fps=25,scale=786:576:1,setsar=1[v0];"
        "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
       {"NTSC 4:3", probed_video(720, 480, "25/1", "progressive", "8:9"), "horizontal",
        "[0:v]fps=25,scale=640:480:1,setsar=1[v0];"
