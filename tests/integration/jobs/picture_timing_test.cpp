@@ -71,10 +71,12 @@ class PictureTiming : public ClipJobsTest {
     // coded as interlaced, top field first.
     std::vector<std::string> interlaced = h264;
     interlaced.insert(interlaced.end(), {"-flags", "+ildct+ilme", "-x264opts", "tff=1"});
-    make({"-f", "lavfi", "-i", "sierpinski=size=320x240:rate=50,trim=duration=3,tinterlace=4"},
+    make({"-f", "lavfi", "-i",
+          "sierpinski=size=320x240:rate=50:seed=1,trim=duration=3,tinterlace=4"},
          interlaced, "broadcast.mp4");
     // A 16:9 DVD: 720x576 stored, pixels 64:45 wide, shown 1024x576; and a portrait clip.
-    make({"-f", "lavfi", "-i", "sierpinski=size=720x576:rate=50,trim=duration=3,tinterlace=4"},
+    make({"-f", "lavfi", "-i",
+          "sierpinski=size=720x576:rate=50:seed=1,trim=duration=3,tinterlace=4"},
          {"-c:v", "mpeg2video", "-q:v", "2", "-flags", "+ildct+ilme", "-top", "1"}, "dvd_rip.mpg");
     make({"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=1,setsar=64/45"}, h264,
          "dvd.mp4");
@@ -135,14 +137,16 @@ class PictureTiming : public ClipJobsTest {
     return times;
   }
 
-  // Frames that idet calls interlaced, and all frames, by its multi-frame detection.
+  // Frames that idet calls interlaced, and all frames, each judged on its own: its multi-frame
+  // verdict carries a deinterlacer's first frame, which has no field before it, over the next
+  // few.
   static std::pair<int, int> interlaced_frames() {
     const std::string log =
         run_tool("/usr/bin/ffmpeg",
                  {"-hide_banner", "-i", page_job_output(), "-vf", "idet", "-f", "null", "-"}, true);
     std::smatch found;
     static const std::regex counts(
-        R"(Multi frame detection: TFF: *(\d+) BFF: *(\d+) Progressive: *(\d+) Undetermined: *(\d+))");
+        R"(Single frame detection: TFF: *(\d+) BFF: *(\d+) Progressive: *(\d+) Undetermined: *(\d+))");
     if (!std::regex_search(log, found, counts)) {
       ADD_FAILURE() << log;
       return {0, 0};
