@@ -62,25 +62,29 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
   return joined;
 }
 
-// The second clip beside the source (at the source's height) or below it (at its width), keeping
-// its own shape. Both streams are first set to the output's frame rate: a stack of two rates has
-// none, and the output would then repeat frames without end.
+// The second clip beside the source (at the source's height) or below it (at its width), each
+// in square pixels, since a stack takes the first picture's pixel shape for the whole. The clip
+// is scaled by its shown shape, so its stored pixels may be of any shape. Both streams are first
+// set to the output's frame rate: a stack of two rates has none, and the output would then
+// repeat frames without end.
 std::vector<std::string> concat_chains(const request::VideoConcatOptions& options,
                                        const SourcePicture& picture, double frame_rate) {
-  const FrameSize size = even_size(picture.upright);
+  const bool beside = !options.concatMode || *options.concatMode == "horizontal";
   const std::string fps = "fps=" + format_real(frame_rate);
-  std::vector<std::string> source = even_crop(picture.upright);
-  source.insert(source.begin(), fps);
-  const std::string width = std::to_string(size.width);
-  const std::string height = std::to_string(size.height);
-  if (!options.concatMode || *options.concatMode == "horizontal") {
-    source.push_back("scale=iw:" + height + ":1");
-    return {"[0:v]" + join(source, ",") + "[v0]", "[1:v]" + fps + ",scale=-2:" + height + ":1[v1]",
-            "[v0][v1]hstack=inputs=2[v]"};
+  const std::string width = std::to_string(picture.square.width);
+  const std::string height = std::to_string(picture.square.height);
+  std::vector<std::string> source = deinterlace(picture);
+  source.push_back(fps);
+  for (std::string& crop : even_crop(picture.upright)) source.push_back(std::move(crop));
+  if (picture.square != even_size(picture.upright)) {
+    source.push_back("scale=" + width + ":" + height + ":1,setsar=1");
+  } else {
+    source.push_back(beside ? "scale=iw:" + height + ":1" : "scale=" + width + ":ih:1");
   }
-  source.push_back("scale=" + width + ":ih:1");
-  return {"[0:v]" + join(source, ",") + "[v0]", "[1:v]" + fps + ",scale=" + width + ":-2:1[v1]",
-          "[v0][v1]vstack=inputs=2[v]"};
+  const std::string clip = beside ? "scale=2*round(" + height + "*dar/2):" + height + ":1"
+                                  : "scale=" + width + ":2*round(" + width + "/dar/2):1";
+  return {"[0:v]" + join(source, ",") + "[v0]", "[1:v]" + fps + "," + clip + ",setsar=1[v1]",
+          std::string("[v0][v1]") + (beside ? "hstack" : "vstack") + "=inputs=2[v]"};
 }
 
 // The speed factor rounded to hundredths (halves away from zero), or exactly 1.
@@ -106,21 +110,28 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
   const request::FFmpegOptions& options = request.options;
   const auto picture = source_picture(video);
   if (!picture) return std::unexpected(picture.error());
-  const FrameSize size = even_size(picture->upright);
+  const double frame_rate = output_frame_rate(video.fps);
 
   CommandLine command;
   std::vector<std::string> chains;
   command.add_input(video.path);
   std::string video_label = "[0:v]";
   std::vector<std::string> filters;  // of the video chain, before the drawn ones
+  // The zoom's picture: the source's, or the stack squeezed to the source's shape.
+  FrameSize size = even_size(picture->upright);
+  FrameTiming timing =
+      picture->steady_frame_rate == frame_rate ? FrameTiming::kAtOutputRate : FrameTiming::kUneven;
 
   const request::VideoConcatOptions& concat = options.videoConcatOptions;
   if (concat.enableConcat && concat.concatVideoPath) {
     command.add_looped_input(*concat.concatVideoPath);
-    chains = concat_chains(concat, *picture, output_frame_rate(video.fps));
+    chains = concat_chains(concat, *picture, frame_rate);
     video_label = "[v]";
+    size = picture->square;
+    timing = FrameTiming::kAtOutputRate;
   } else {
-    filters = even_crop(picture->upright);
+    filters = deinterlace(*picture);
+    for (std::string& crop : even_crop(picture->upright)) filters.push_back(std::move(crop));
   }
 
   AudioSources audio;
@@ -150,7 +161,8 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
   if (!audio_graph) return std::unexpected(audio_graph.error());
   chains.insert(chains.end(), audio_graph->begin(), audio_graph->end());
 
-  auto video_filters = build_video_filters(request, *speed, size.width, size.height, random);
+  auto video_filters =
+      build_video_filters(request, *speed, size.width, size.height, timing, random);
   if (!video_filters) return std::unexpected(video_filters.error());
   filters.insert(filters.end(), video_filters->begin(), video_filters->end());
   const std::vector<std::string> colour = colour_description_filter(picture->colour);

@@ -1,6 +1,8 @@
 #include "ffmpeg_builder/source_picture.hpp"
 
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace rw::ffmpeg_builder {
 
@@ -15,6 +17,64 @@ bool turns_sideways(std::optional<double> rotation) {
   return std::fabs(angle - 90.0) < 1.0 || std::fabs(angle - 270.0) < 1.0;
 }
 
+struct Ratio {
+  std::int64_t numerator;
+  std::int64_t denominator;
+};
+
+// Two positive whole numbers around `separator`, as ffprobe writes rates ("30000/1001") and
+// sample aspects ("64:45"); its "0/0" and "0:1" for an unknown value give nothing.
+std::optional<Ratio> read_ratio(const std::optional<std::string>& text, char separator) {
+  if (!text) return std::nullopt;
+  const std::string_view whole = *text;
+  const std::size_t cut = whole.find(separator);
+  if (cut == std::string_view::npos) return std::nullopt;
+  const auto read_part = [](std::string_view part) -> std::optional<std::int64_t> {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (error != std::errc() || end != part.data() + part.size() || value <= 0) {
+      return std::nullopt;
+    }
+    return value;
+  };
+  const auto numerator = read_part(whole.substr(0, cut));
+  const auto denominator = read_part(whole.substr(cut + 1));
+  if (!numerator || !denominator) return std::nullopt;
+  return Ratio{*numerator, *denominator};
+}
+
+// ffprobe names the field coded first, then the one shown first; an unknown order counts as
+// progressive.
+Fields fields_of(const std::optional<std::string>& field_order) {
+  if (field_order == "tt" || field_order == "bt") return Fields::kTopFirst;
+  if (field_order == "bb" || field_order == "tb") return Fields::kBottomFirst;
+  return Fields::kProgressive;
+}
+
+std::optional<double> steady_frame_rate(const request::Stream& stream) {
+  const auto nominal = read_ratio(stream.r_frame_rate, '/');
+  const auto average = read_ratio(stream.avg_frame_rate, '/');
+  if (!nominal || !average ||
+      nominal->numerator * average->denominator != average->numerator * nominal->denominator) {
+    return std::nullopt;
+  }
+  return static_cast<double>(nominal->numerator) / static_cast<double>(nominal->denominator);
+}
+
+// The even stored size with its pixels made square: the width stretched by the sample aspect,
+// to the nearest even number.
+FrameSize square_pixels(FrameSize stored, const std::optional<std::string>& sample_aspect) {
+  FrameSize square = even_size(stored);
+  const auto aspect = read_ratio(sample_aspect, ':');
+  if (aspect && aspect->numerator != aspect->denominator) {
+    const double width = static_cast<double>(square.width) *
+                         static_cast<double>(aspect->numerator) /
+                         static_cast<double>(aspect->denominator);
+    square.width = static_cast<std::int32_t>(2 * std::round(width / 2));
+  }
+  return square;
+}
+
 }  // namespace
 
 std::expected<SourcePicture, std::string> source_picture(const request::VideoInfo& video) {
@@ -27,8 +87,16 @@ std::expected<SourcePicture, std::string> source_picture(const request::VideoInf
     const auto height = stream.height ? stream.height : stream.coded_height;
     if (!width) return std::unexpected(std::string("No width"));
     if (!height) return std::unexpected(std::string("No height"));
-    SourcePicture picture{{*width, *height}, stream.pix_fmt, stated_colour(stream)};
-    if (turns_sideways(stream.rotation)) std::swap(picture.upright.width, picture.upright.height);
+    SourcePicture picture{{*width, *height},
+                          square_pixels({*width, *height}, stream.sample_aspect_ratio),
+                          stream.pix_fmt,
+                          fields_of(stream.field_order),
+                          steady_frame_rate(stream),
+                          stated_colour(stream)};
+    if (turns_sideways(stream.rotation)) {
+      std::swap(picture.upright.width, picture.upright.height);
+      std::swap(picture.square.width, picture.square.height);
+    }
     return picture;
   }
   return std::unexpected(std::string("No video stream found"));
@@ -42,6 +110,21 @@ std::vector<std::string> even_crop(FrameSize size) {
   const FrameSize even = even_size(size);
   if (even.width == size.width && even.height == size.height) return {};
   return {"crop=" + std::to_string(even.width) + ":" + std::to_string(even.height)};
+}
+
+std::vector<std::string> deinterlace(const SourcePicture& picture) {
+  // One frame out for each frame in; frames that the decoder marks progressive pass untouched,
+  // as in a broadcast that switches between film and video. The field order is the stream's,
+  // since H.264 coded without picture timing messages decodes as bottom field first.
+  switch (picture.fields) {
+    case Fields::kProgressive:
+      return {};
+    case Fields::kTopFirst:
+      return {"bwdif=mode=send_frame:parity=tff:deint=interlaced"};
+    case Fields::kBottomFirst:
+      return {"bwdif=mode=send_frame:parity=bff:deint=interlaced"};
+  }
+  return {};
 }
 
 std::vector<std::string> pixel_format_args(const SourcePicture& picture) {

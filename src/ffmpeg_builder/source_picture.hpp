@@ -14,14 +14,27 @@ namespace rw::ffmpeg_builder {
 struct FrameSize {
   std::int32_t width;
   std::int32_t height;
+
+  bool operator==(const FrameSize&) const = default;
 };
+
+enum class Fields { kProgressive, kTopFirst, kBottomFirst };
 
 // The source's first video stream as the filter graph receives it.
 struct SourcePicture {
   // FFmpeg turns decoded frames upright, so this is the displayed size: a phone's portrait
   // video is portrait whatever size it is stored at.
   FrameSize upright;
+  // The even upright size in square pixels, as players show it: a DVD's 720x576 with a sample
+  // aspect of 64:45 shows 1024x576. The even size itself where the pixels are square.
+  FrameSize square;
   std::optional<std::string> pixel_format;  // as decoded, when the probe said
+  // Whether each frame weaves two fields taken a field apart, and which of them is shown first,
+  // by the probe's field order.
+  Fields fields = Fields::kProgressive;
+  // The rate the frames come at, where the probe's nominal and average rates agree on one;
+  // nothing for a variable rate or one the probe did not give.
+  std::optional<double> steady_frame_rate;
   ColourDescription colour;
 };
 
@@ -34,6 +47,10 @@ FrameSize even_size(FrameSize size);
 
 // The crop to the even size, or nothing when both sides are even already.
 std::vector<std::string> even_crop(FrameSize size);
+
+// A deinterlacer for woven fields, or nothing for a progressive source. It must run before
+// anything scales the picture, which would blur the fields into each other.
+std::vector<std::string> deinterlace(const SourcePicture& picture);
 
 // Output options that make every output 8-bit 4:2:0, which every player plays; nothing for a
 // source that decodes to it already.

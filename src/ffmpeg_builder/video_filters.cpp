@@ -62,13 +62,20 @@ void add_sharpen_denoise_noise(RandomSource& random, std::vector<std::string>& f
 
 std::expected<std::vector<std::string>, std::string> build_video_filters(
     const request::PrepareFFmpegRequest& request, double speed, std::int32_t width,
-    std::int32_t height, RandomSource& random) {
+    std::int32_t height, FrameTiming timing, RandomSource& random) {
   const request::VideoInfo& video = request.video;
   const request::FFmpegOptions& options = request.options;
   const double total = output_duration(video.format.duration, speed);
   std::vector<std::string> filters;
 
   if (speed != 1.0) filters.push_back("setpts=" + format_real(1 / speed) + "*PTS");
+  // Frames at other times than the output's are set to its rate once, where they first need to
+  // be: before the zoom, else straight after the speed change. zoompan stamps one frame for
+  // each it receives at its own rate, and FFmpeg 5.1 drops or repeats frames of a changed
+  // timing by its own rounding, a few frames behind the sound.
+  const std::size_t after_speed = filters.size();
+  const std::string output_rate = "fps=" + format_real(output_frame_rate(video.fps));
+  bool zoomed = false;
   if (options.subtitleOptions.hardcodingSubtitle && video.subtitleInfo) {
     filters.push_back(subtitles_filter(*video.subtitleInfo, options.subtitleOptions));
   }
@@ -88,11 +95,13 @@ std::expected<std::vector<std::string>, std::string> build_video_filters(
                                   speed, width, height, random);
     if (!zoom) return std::unexpected(zoom.error());
     if (*zoom) {
-      // zoompan stamps one output frame per input frame at its own rate, which would undo the
-      // speed change: the frames are first set to that rate on the output's timeline.
-      if (speed != 1.0) filters.push_back("fps=" + format_real(output_frame_rate(video.fps)));
+      if (speed != 1.0 || timing == FrameTiming::kUneven) filters.push_back(output_rate);
       filters.push_back(std::move(**zoom));
+      zoomed = true;
     }
+  }
+  if (speed != 1.0 && !zoomed) {
+    filters.insert(filters.begin() + static_cast<std::ptrdiff_t>(after_speed), output_rate);
   }
   add_sharpen_denoise_noise(random, filters);
   return filters;

@@ -86,26 +86,28 @@ std::expected<Stream, std::string> read_stream(const Json& value) {
       field<&Stream::coded_width, read_optional_integer>("coded_width", Presence::kDefaulted),
       field<&Stream::coded_height, read_optional_integer>("coded_height", Presence::kDefaulted),
   };
-  // The picture's keys come only with ffprobe's own object, so the array form keeps its three
-  // fields.
-  static constexpr std::array<Field<Stream>, 3> kPictureFields{
+  // These keys come only with ffprobe's own object, so the array form keeps its three fields.
+  static constexpr std::array<Field<Stream>, 12> kObjectFields{
       field<&Stream::width, read_optional_integer>("width", Presence::kDefaulted),
       field<&Stream::height, read_optional_integer>("height", Presence::kDefaulted),
       field<&Stream::pix_fmt, read_optional_text>("pix_fmt", Presence::kDefaulted),
-  };
-  static constexpr std::array<Field<Stream>, 5> kCodecFields{
       field<&Stream::codec_name, read_optional_text>("codec_name", Presence::kDefaulted),
       field<&Stream::color_primaries, read_optional_text>("color_primaries", Presence::kDefaulted),
       field<&Stream::color_transfer, read_optional_text>("color_transfer", Presence::kDefaulted),
       field<&Stream::color_space, read_optional_text>("color_space", Presence::kDefaulted),
       field<&Stream::color_range, read_optional_text>("color_range", Presence::kDefaulted),
+      field<&Stream::field_order, read_optional_text>("field_order", Presence::kDefaulted),
+      field<&Stream::sample_aspect_ratio, read_optional_text>("sample_aspect_ratio",
+                                                              Presence::kDefaulted),
+      field<&Stream::r_frame_rate, read_optional_text>("r_frame_rate", Presence::kDefaulted),
+      field<&Stream::avg_frame_rate, read_optional_text>("avg_frame_rate", Presence::kDefaulted),
   };
   auto stream = read_record(value, "Stream", kFields);
   if (!stream || !value.is_object()) return stream;
-  stream = read_record(value, "Stream", kPictureFields, std::move(*stream));
-  if (stream) stream->rotation = display_rotation(value);
-  if (stream) stream = read_record(value, "Stream", kCodecFields, std::move(*stream));
-  if (stream) stream->alpha_mode = has_alpha_side_stream(value);
+  stream = read_record(value, "Stream", kObjectFields, std::move(*stream));
+  if (!stream) return stream;
+  stream->rotation = display_rotation(value);
+  stream->alpha_mode = has_alpha_side_stream(value);
   return stream;
 }
 

@@ -30,6 +30,13 @@ struct Stream {
   std::optional<std::string> color_transfer = std::nullopt;
   std::optional<std::string> color_space = std::nullopt;
   std::optional<std::string> color_range = std::nullopt;
+  // Likewise, for the picture's timing and pixel shape, as ffprobe writes them: the field order
+  // ("progressive", "tt", ...), the sample aspect ("64:45") and the nominal and average frame
+  // rates ("30000/1001").
+  std::optional<std::string> field_order = std::nullopt;
+  std::optional<std::string> sample_aspect_ratio = std::nullopt;
+  std::optional<std::string> r_frame_rate = std::nullopt;
+  std::optional<std::string> avg_frame_rate = std::nullopt;
 
   bool operator==(const Stream&) const = default;
 };

@@ -38,7 +38,8 @@ Json bare_entry(const Json& entry) {
     Json bare = {{"codec_type", stream["codec_type"]}};
     for (const char* key :
          {"coded_width", "coded_height", "width", "height", "pix_fmt", "side_data_list", "tags",
-          "codec_name", "color_primaries", "color_transfer", "color_space", "color_range"}) {
+          "codec_name", "color_primaries", "color_transfer", "color_space", "color_range",
+          "field_order", "sample_aspect_ratio", "r_frame_rate", "avg_frame_rate"}) {
       if (stream.contains(key)) bare[key] = stream[key];
     }
     streams.push_back(bare);
@@ -97,6 +98,8 @@ TEST(PageSourceRequest, AProbedSourceReadsAsIfThePageKeysWereNotThere) {
   picture.pix_fmt = "yuv420p";
   picture.rotation = 90;
   picture.codec_name = "mpeg4";
+  picture.sample_aspect_ratio = "1:1";
+  picture.r_frame_rate = picture.avg_frame_rate = "10/1";
   EXPECT_EQ(video.streams[0], picture);
   EXPECT_EQ(video.streams[1].codec_type, "audio");
   EXPECT_FALSE(video.streams[1].coded_width.has_value());

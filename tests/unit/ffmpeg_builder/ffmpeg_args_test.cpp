@@ -56,7 +56,7 @@ TEST(BuildFFmpegArgs, SpeedWithBackgroundMusic) {
   audio.musicFile = folder.file("song.mp3");
   audio.backgroundMusicVolumeMin = audio.backgroundMusicVolumeMax = 30;
   const std::string video_chain =
-      "[0:v]setpts=0.8*PTS," + kColourFilter + "," + kSharpenFilters + "[vout]";
+      "[0:v]setpts=0.8*PTS,fps=30," + kColourFilter + "," + kSharpenFilters + "[vout]";
 
   EXPECT_EQ(build(request, draws({1.25, 0.3})),
             (Args{"-hide_banner", "-y", "-i", "C:\\in\\clip.mp4", "-stream_loop", "-1", "-i",
@@ -78,12 +78,13 @@ TEST(BuildFFmpegArgs, SpeedWithBackgroundMusic) {
   EXPECT_EQ(Args(with_concat.begin() + 2, with_concat.begin() + 12),
             (Args{"-i", "C:\\in\\clip.mp4", "-stream_loop", "-1", "-i", "C:\\in\\other.mp4",
                   "-stream_loop", "-1", "-i", *audio.musicFile}));
-  EXPECT_EQ(value_after(with_concat, "-filter_complex"),
-            "[0:v]fps=30,scale=iw:1080:1[v0];[1:v]fps=30,scale=-2:1080:1[v1];"
-            "[v0][v1]hstack=inputs=2[v];[0:a]atempo=1.25[a0];[2:a]volume=0.3[a1];[a0][a1]amix="
-            "inputs=2:duration=shortest"
-            "[aout];[v]setpts=0.8*PTS," +
-                kColourFilter + "," + kSharpenFilters + "[vout]");
+  EXPECT_EQ(
+      value_after(with_concat, "-filter_complex"),
+      "[0:v]fps=30,scale=iw:1080:1[v0];[1:v]fps=30,scale=2*round(1080*dar/2):1080:1,setsar=1[v1];"
+      "[v0][v1]hstack=inputs=2[v];[0:a]atempo=1.25[a0];[2:a]volume=0.3[a1];[a0][a1]amix="
+      "inputs=2:duration=shortest"
+      "[aout];[v]setpts=0.8*PTS,fps=30," +
+          kColourFilter + "," + kSharpenFilters + "[vout]");
 }
 
 TEST(BuildFFmpegArgs, CustomMetadata) {
@@ -144,14 +145,14 @@ TEST(BuildFFmpegArgs, SpeedAudioChainsAndDuration) {
        true,
        0.8,
        10,
-       "[0:a]atempo=0.8[aout];[0:v]setpts=1.25*PTS,eq",
+       "[0:a]atempo=0.8[aout];[0:v]setpts=1.25*PTS,fps=30,eq",
        {"-map", "[aout]"},
        "12.500"},
       {"half rounds up",
        true,
        1.125,
        10,
-       "[0:a]atempo=1.13[aout];[0:v]setpts=0.8849557522123894*PTS,eq",
+       "[0:a]atempo=1.13[aout];[0:v]setpts=0.8849557522123894*PTS,fps=30,eq",
        {"-map", "[aout]"},
        "8.850"},
       {"speed 1.07",
@@ -161,7 +162,7 @@ TEST(BuildFFmpegArgs, SpeedAudioChainsAndDuration) {
        "[0:a]atempo=1.07[aout];[0:v]setpts=",
        {"-map", "[aout]"},
        "11.538"},
-      {"silent at speed 0.8", false, 0.8, 10, "[0:v]setpts=1.25*PTS,eq", {}, "12.500"},
+      {"silent at speed 0.8", false, 0.8, 10, "[0:v]setpts=1.25*PTS,fps=30,eq", {}, "12.500"},
       {"silent", false, std::nullopt, 10, "[0:v]eq", {}, "10.000"},
   };
   for (const auto& c : cases) {
@@ -207,16 +208,16 @@ TEST(BuildFFmpegArgs, ConcatModes) {
     std::string chains;
   } cases[] = {
       {std::nullopt,
-       "[0:v]fps=30,scale=iw:1080:1[v0];[1:v]fps=30,scale=-2:1080:1[v1];"
+       "[0:v]fps=30,scale=iw:1080:1[v0];[1:v]fps=30,scale=2*round(1080*dar/2):1080:1,setsar=1[v1];"
        "[v0][v1]hstack=inputs=2[v]"},
       {"horizontal",
-       "[0:v]fps=30,scale=iw:1080:1[v0];[1:v]fps=30,scale=-2:1080:1[v1];"
+       "[0:v]fps=30,scale=iw:1080:1[v0];[1:v]fps=30,scale=2*round(1080*dar/2):1080:1,setsar=1[v1];"
        "[v0][v1]hstack=inputs=2[v]"},
       {"Horizontal",
-       "[0:v]fps=30,scale=1920:ih:1[v0];[1:v]fps=30,scale=1920:-2:1[v1];"
+       "[0:v]fps=30,scale=1920:ih:1[v0];[1:v]fps=30,scale=1920:2*round(1920/dar/2):1,setsar=1[v1];"
        "[v0][v1]vstack=inputs=2[v]"},
       {"vertical",
-       "[0:v]fps=30,scale=1920:ih:1[v0];[1:v]fps=30,scale=1920:-2:1[v1];"
+       "[0:v]fps=30,scale=1920:ih:1[v0];[1:v]fps=30,scale=1920:2*round(1920/dar/2):1,setsar=1[v1];"
        "[v0][v1]vstack=inputs=2[v]"},
   };
   for (const auto& c : cases) {
@@ -423,12 +424,158 @@ TEST(BuildFFmpegArgs, OddSourcesStackAtEvenSizes) {
   request.options.videoConcatOptions = {true, "b.mp4", "horizontal"};
   EXPECT_TRUE(value_after(build(request, draws({})), "-filter_complex")
                   .starts_with("[0:v]fps=25,crop=1278:718,scale=iw:718:1[v0];"
-                               "[1:v]fps=25,scale=-2:718:1[v1];[v0][v1]hstack=inputs=2[v];[v]eq="));
+                               "[1:v]fps=25,scale=2*round(718*dar/"
+                               "2):718:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v];[v]eq="));
   request.options.videoConcatOptions.concatMode = "vertical";
-  EXPECT_TRUE(
-      value_after(build(request, draws({})), "-filter_complex")
-          .starts_with("[0:v]fps=25,crop=1278:718,scale=1278:ih:1[v0];"
-                       "[1:v]fps=25,scale=1278:-2:1[v1];[v0][v1]vstack=inputs=2[v];[v]eq="));
+  EXPECT_TRUE(value_after(build(request, draws({})), "-filter_complex")
+                  .starts_with("[0:v]fps=25,crop=1278:718,scale=1278:ih:1[v0];"
+                               "[1:v]fps=25,scale=1278:2*round(1278/dar/"
+                               "2):1,setsar=1[v1];[v0][v1]vstack=inputs=2[v];[v]eq="));
+}
+
+// A video stream as ffprobe describes its timing and pixels.
+rw::request::Stream probed_video(std::int32_t width, std::int32_t height, const char* rates,
+                                 const char* field_order = "progressive",
+                                 const char* sample_aspect = "1:1") {
+  rw::request::Stream video{"video", width, height};
+  const std::string both = rates;
+  const std::size_t cut = both.find(' ');
+  video.r_frame_rate = both.substr(0, cut);
+  video.avg_frame_rate = cut == std::string::npos ? both : both.substr(cut + 1);
+  video.field_order = field_order;
+  video.sample_aspect_ratio = sample_aspect;
+  return video;
+}
+
+// The zoom counts output frames, so frames at other times are first set to the output's rate;
+// a source that has that rate already, or a stack, which is made at it, keeps its list.
+TEST(BuildFFmpegArgs, ZoomTakesFramesAtTheOutputRate) {
+  const struct {
+    const char* name;
+    rw::request::Stream video;
+    double fps;  // as the probe rounds the average rate
+    bool stacked;
+    std::string rate;  // between the colour change and the zoom
+  } cases[] = {
+      {"steady 30", probed_video(1920, 1080, "30/1"), 30, false, ""},
+      {"steady 25", probed_video(1920, 1080, "25/1"), 25, false, ""},
+      {"29.97", probed_video(1920, 1080, "30000/1001"), 30, false, "fps=30,"},
+      {"23.976", probed_video(1920, 1080, "24000/1001"), 24, false, "fps=24,"},
+      {"59.94", probed_video(1920, 1080, "60000/1001"), 60, false, "fps=60,"},
+      {"variable", probed_video(1920, 1080, "30/1 24/1"), 24, false, "fps=24,"},
+      {"rates not given", {"video", 1920, 1080}, 30, false, "fps=30,"},
+      {"unknown average", probed_video(1920, 1080, "30/1 0/0"), 30, false, "fps=30,"},
+      {"29.97 in a stack", probed_video(1920, 1080, "30000/1001"), 30, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto request = base_request();
+    request.video.streams[0] = c.video;
+    request.video.fps = c.fps;
+    if (c.stacked) request.options.videoConcatOptions = {true, "b.mp4", "horizontal"};
+    request.options.randomScalingOptions = {true, 1, 1.2, 1.2, 1, 1};
+    const std::string graph =
+        value_after(build(request, draws({}, {0, 1.2, 0, 0})), "-filter_complex");
+    EXPECT_NE(graph.find(kColourFilter + "," + c.rate + "zoompan="), std::string::npos) << graph;
+  }
+}
+
+// Woven fields are deinterlaced before anything scales them; progressive sources and those the
+// probe cannot tell keep their lists.
+TEST(BuildFFmpegArgs, InterlacedSourcesAreDeinterlacedFirst) {
+  const std::string top_first = "bwdif=mode=send_frame:parity=tff:deint=interlaced,";
+  const std::string bottom_first = "bwdif=mode=send_frame:parity=bff:deint=interlaced,";
+  const struct {
+    const char* field_order;
+    bool stacked;
+    std::string graph_start;
+  } cases[] = {
+      {"tt", false, "[0:v]" + top_first + "eq="},
+      {"bb", false, "[0:v]" + bottom_first + "eq="},
+      // Coded one way and shown the other: the order shown counts.
+      {"tb", false, "[0:v]" + bottom_first + "eq="},
+      {"bt", false, "[0:v]" + top_first + "eq="},
+      {"tt", true, "[0:v]" + top_first + "fps=25,scale=iw:1080:1[v0];"},
+      {"progressive", false, "[0:v]eq="},
+      {"unknown", false, "[0:v]eq="},
+      {"progressive", true, "[0:v]fps=25,scale=iw:1080:1[v0];"},
+  };
+  for (const auto& c : cases) {
+    auto request = base_request();
+    request.video.streams[0] = probed_video(1920, 1080, "25/1", c.field_order);
+    request.video.fps = 25;
+    if (c.stacked) request.options.videoConcatOptions = {true, "b.mp4", "horizontal"};
+    EXPECT_TRUE(
+        value_after(build(request, draws({})), "-filter_complex").starts_with(c.graph_start))
+        << c.field_order << (c.stacked ? " stacked" : "");
+  }
+  auto odd = base_request();
+  odd.video.streams[0] = probed_video(1279, 719, "25/1", "tt");
+  EXPECT_TRUE(value_after(build(odd, draws({})), "-filter_complex")
+                  .starts_with("[0:v]" + top_first + "crop=1278:718,eq="));
+}
+
+// A stack takes the first picture's pixel shape for the whole, so both are brought to square
+// pixels; alone, a source keeps its own pixels and shows its shape as it is.
+TEST(BuildFFmpegArgs, NonSquarePixelsStackInSquarePixels) {
+  using rw::request::Stream;
+  const auto dvd = [](const char* sample_aspect) {
+    return probed_video(720, 576, "25/1", "progressive", sample_aspect);
+  };
+  Stream turned = dvd("64:45");
+  turned.rotation = 90;
+  const struct {
+    const char* name;
+    Stream video;
+    const char* mode;
+    std::string chains;
+  } cases[] = {
+      {"16:9 DVD beside", dvd("64:45"), "horizontal",
+       "[0:v]fps=25,scale=1024:576:1,setsar=1[v0];"
+       "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+      {"16:9 DVD above", dvd("64:45"), "vertical",
+       "[0:v]fps=25,scale=1024:576:1,setsar=1[v0];"
+       "[1:v]fps=25,scale=1024:2*round(1024/dar/2):1,setsar=1[v1];[v0][v1]vstack=inputs=2[v]"},
+      {"4:3 DVD, rounded to even", dvd("12:11"), "horizontal",
+       "[0:v]fps=25,scale=786:576:1,setsar=1[v0];"
+       "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+      {"NTSC 4:3", probed_video(720, 480, "25/1", "progressive", "8:9"), "horizontal",
+       "[0:v]fps=25,scale=640:480:1,setsar=1[v0];"
+       "[1:v]fps=25,scale=2*round(480*dar/2):480:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+      {"turned a quarter", turned, "horizontal",
+       "[0:v]fps=25,scale=576:1024:1,setsar=1[v0];"
+       "[1:v]fps=25,scale=2*round(1024*dar/2):1024:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+      {"square pixels", dvd("1:1"), "horizontal",
+       "[0:v]fps=25,scale=iw:576:1[v0];"
+       "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+      {"aspect unknown", dvd("0:1"), "horizontal",
+       "[0:v]fps=25,scale=iw:576:1[v0];"
+       "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto request = base_request();
+    request.video.streams[0] = c.video;
+    request.video.fps = 25;
+    request.options.videoConcatOptions = {true, "b.mp4", c.mode};
+    EXPECT_TRUE(value_after(build(request, draws({})), "-filter_complex")
+                    .starts_with(c.chains + ";[v]eq="));
+  }
+
+  // The zoom squeezes a stack to the source's shown shape; alone, to its stored size.
+  auto request = base_request();
+  request.video.streams[0] = dvd("64:45");
+  request.video.fps = 25;
+  request.options.randomScalingOptions = {true, 1, 1.2, 1.2, 1, 1};
+  const auto zoom_size = [&] {
+    const std::string graph =
+        value_after(build(request, draws({}, {0, 1.2, 0, 0})), "-filter_complex");
+    const std::size_t at = graph.find(":d=1:s=") + 7;
+    return graph.substr(at, graph.find(':', at) - at);
+  };
+  EXPECT_EQ(zoom_size(), "720x576");
+  request.options.videoConcatOptions = {true, "b.mp4", "horizontal"};
+  EXPECT_EQ(zoom_size(), "1024x576");
 }
 
 TEST(BuildFFmpegArgs, OutputsAreEightBitFourTwoZero) {

@@ -16,6 +16,7 @@ namespace {
 using rw::ffmpeg_builder::build_video_filters;
 using rw::ffmpeg_builder::build_watermark_chains;
 using rw::ffmpeg_builder::drawtext_font_file;
+using rw::ffmpeg_builder::FrameTiming;
 using rw::ffmpeg_builder::thread_random_source;
 using rw::ffmpeg_builder::testing::base_request;
 using rw::ffmpeg_builder::testing::draws;
@@ -24,11 +25,13 @@ using rw::ffmpeg_builder::testing::ScriptedRandom;
 using rw::ffmpeg_builder::testing::WarningCapture;
 using Filters = std::vector<std::string>;
 
+constexpr FrameTiming kSteady = FrameTiming::kAtOutputRate;
+
 // The filters before the always-on colour change, for the given speed and draws.
 Filters optional_filters(const rw::request::PrepareFFmpegRequest& request, double speed,
                          const std::vector<double>& before) {
   ScriptedRandom random(draws(before));
-  auto filters = build_video_filters(request, speed, 1920, 1080, random);
+  auto filters = build_video_filters(request, speed, 1920, 1080, kSteady, random);
   EXPECT_TRUE(filters.has_value()) << filters.error();
   EXPECT_EQ(random.left(), 0u);
   if (!filters) return {};
@@ -44,7 +47,7 @@ std::string font() {
 
 TEST(BuildVideoFilters, EveryOptionOffGivesTheFourAlwaysOnFilters) {
   ScriptedRandom random(draws({}));
-  const auto filters = build_video_filters(base_request(), 1, 1920, 1080, random);
+  const auto filters = build_video_filters(base_request(), 1, 1920, 1080, kSteady, random);
   ASSERT_TRUE(filters.has_value());
   ASSERT_EQ(filters->size(), 4u);
   EXPECT_EQ((*filters)[0], kColourFilter);
@@ -73,7 +76,8 @@ TEST(BuildVideoFilters, RealGeneratorKeepsEveryValueInItsRange) {
                                               {0.95, 1.05}, {1.0, 1.2}, {4.0, 10.0},   {1.0, 10.0}};
   std::set<std::string> positions;
   for (int call = 0; call < 3000; ++call) {
-    const auto filters = build_video_filters(request, 1, 1920, 1080, thread_random_source());
+    const auto filters =
+        build_video_filters(request, 1, 1920, 1080, kSteady, thread_random_source());
     ASSERT_TRUE(filters.has_value());
     std::string joined;
     for (const std::string& filter : *filters) joined += (joined.empty() ? "" : ",") + filter;
@@ -92,7 +96,7 @@ TEST(BuildVideoFilters, SpeedSetsPictureTiming) {
   const std::pair<double, const char*> cases[] = {
       {1.25, "setpts=0.8*PTS"}, {0.8, "setpts=1.25*PTS"}, {1.1, "setpts=0.9090909090909091*PTS"}};
   for (const auto& [speed, filter] : cases) {
-    EXPECT_EQ(optional_filters(base_request(), speed, {}), Filters{filter});
+    EXPECT_EQ(optional_filters(base_request(), speed, {}), (Filters{filter, "fps=30"}));
   }
 }
 
@@ -178,7 +182,7 @@ TEST(BuildVideoFilters, ScrollSpeedAndPositionRanges) {
   text.scrolling = true;
   text.scrollSpeedMin = text.scrollSpeedMax = 10;
   ScriptedRandom random(draws({10, 44}));
-  const auto filters = build_video_filters(request, 1, 1920, 1080, random);
+  const auto filters = build_video_filters(request, 1, 1920, 1080, kSteady, random);
   ASSERT_TRUE(filters.has_value());
   EXPECT_TRUE((*filters)[0].ends_with(":x=mod(t*200\\,w+tw)-tw:y=h*0.44"));
   EXPECT_EQ(random.draws()[0].kind, 'i');
@@ -202,7 +206,7 @@ TEST(BuildVideoFilters, FadesAreCutToAQuarterOfTheOutput) {
     Filters fades;
   } cases[] = {
       {10, 1, 0.75, 3.1, {"fade=in:st=0:d=0.75", "fade=out:st=7.5:d=2.5"}},
-      {10, 2, 2, 0.5, {"setpts=0.5*PTS", "fade=in:st=0:d=1.25", "fade=out:st=4.5:d=0.5"}},
+      {10, 2, 2, 0.5, {"setpts=0.5*PTS", "fps=30", "fade=in:st=0:d=1.25", "fade=out:st=4.5:d=0.5"}},
       {10, 1, 0, 1, {"fade=out:st=9:d=1"}},
       {10, 1, 1, 0, {"fade=in:st=0:d=1"}},
       {0, 1, 1, 1, {}},
@@ -220,7 +224,7 @@ TEST(BuildVideoFilters, ZoomStandsBetweenColourAndSharpening) {
   auto request = base_request();
   request.options.randomScalingOptions = {true, 1, 1, 1.3, 1, 3};
   ScriptedRandom random(draws({}, {2, 1.5, 1.23456, 0.1, -0.25}));
-  const auto filters = build_video_filters(request, 1, 1920, 1080, random);
+  const auto filters = build_video_filters(request, 1, 1920, 1080, kSteady, random);
   ASSERT_TRUE(filters.has_value());
   ASSERT_EQ(filters->size(), 5u);
   EXPECT_TRUE((*filters)[1].starts_with("zoompan=z='if(between(on,45,104),"));
@@ -244,12 +248,57 @@ TEST(BuildVideoFilters, ZoomAfterASpeedChangeTakesFramesAtTheOutputRate) {
     request.video.fps = c.fps;
     request.options.randomScalingOptions = {true, 1, 1, 1.3, 1, 3};
     ScriptedRandom random(draws({}, {2, 1.5, 1.2, 0, 0}));
-    const auto filters = build_video_filters(request, c.speed, 1920, 1080, random);
+    const auto filters = build_video_filters(request, c.speed, 1920, 1080, kSteady, random);
     ASSERT_TRUE(filters.has_value());
     ASSERT_EQ(filters->size(), 7u);
     EXPECT_TRUE((*filters)[0].starts_with("setpts="));
     EXPECT_EQ((*filters)[2], c.rate_filter);
     EXPECT_TRUE((*filters)[3].starts_with("zoompan="));
+  }
+}
+
+// Frames reach the output's rate once: straight after a speed change, or before the zoom where
+// they come at other times (a speed change, a variable rate, 29.97 for 30). Text and fades
+// stay where they were; each filter is shown by its name, the rate by its whole text.
+TEST(BuildVideoFilters, FramesAreSetToTheOutputRateOnceWhereTheyNeedIt) {
+  const struct {
+    const char* name;
+    double speed;
+    FrameTiming timing;
+    bool zoom;
+    Filters expected;  // up to the sharpening
+  } cases[] = {
+      {"steady source", 1, kSteady, false, {"eq"}},
+      {"uneven source", 1, FrameTiming::kUneven, false, {"eq"}},
+      {"steady source, zoom", 1, kSteady, true, {"eq", "zoompan"}},
+      {"uneven source, zoom", 1, FrameTiming::kUneven, true, {"eq", "fps=24", "zoompan"}},
+      {"speed-up", 1.2, kSteady, false, {"setpts", "fps=24", "drawtext", "eq"}},
+      {"uneven source, speed-up",
+       1.2,
+       FrameTiming::kUneven,
+       false,
+       {"setpts", "fps=24", "drawtext", "eq"}},
+      {"speed-up, zoom", 1.2, kSteady, true, {"setpts", "drawtext", "eq", "fps=24", "zoompan"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto request = base_request();
+    request.video.fps = 24;
+    request.options.scrollingTextOptions.enable = c.speed != 1;
+    request.options.scrollingTextOptions.text = "t";
+    request.options.randomScalingOptions = {c.zoom, 1, 1, 1.3, 1, 3};
+    // The text's two position draws, and the zoom's length, start, scale and offsets.
+    ScriptedRandom random(
+        draws(c.speed != 1 ? std::vector<double>{20, 30} : std::vector<double>{},
+              c.zoom ? std::vector<double>{2, 1.5, 1.2, 0, 0} : std::vector<double>{}));
+    const auto filters = build_video_filters(request, c.speed, 1920, 1080, c.timing, random);
+    ASSERT_TRUE(filters.has_value()) << filters.error();
+    Filters shown;
+    for (const std::string& filter : *filters) {
+      if (filter.starts_with("unsharp")) break;
+      shown.push_back(filter.starts_with("fps=") ? filter : filter.substr(0, filter.find('=')));
+    }
+    EXPECT_EQ(shown, c.expected);
   }
 }
 

@@ -249,6 +249,22 @@ TEST(ReadStream, CodecAlphaAndColourKeys) {
             "invalid type: integer `9`, expected a string");
 }
 
+TEST(ReadStream, TimingAndPixelShapeKeys) {
+  const auto stream = read_stream(
+      test_json(R"({"codec_type":"video","field_order":"tt","sample_aspect_ratio":"64:45",)"
+                R"("r_frame_rate":"30000/1001","avg_frame_rate":"24/1"})"));
+  ASSERT_TRUE(stream.has_value()) << stream.error();
+  EXPECT_EQ(stream->field_order, "tt");
+  EXPECT_EQ(stream->sample_aspect_ratio, "64:45");
+  EXPECT_EQ(stream->r_frame_rate, "30000/1001");
+  EXPECT_EQ(stream->avg_frame_rate, "24/1");
+  const auto unstated = read_stream(test_json(R"({"codec_type":"video","field_order":null})"));
+  ASSERT_TRUE(unstated.has_value()) << unstated.error();
+  EXPECT_EQ(*unstated, (Stream{"video", std::nullopt, std::nullopt}));
+  EXPECT_EQ(error_of(read_stream, R"({"codec_type":"video","avg_frame_rate":30})"),
+            "invalid type: integer `30`, expected a string");
+}
+
 TEST(ReadCustomField, NeedsBothTexts) {
   EXPECT_EQ(read_custom_field(test_json(R"(["k","v"])")), (CustomField{"k", "v"}));
   EXPECT_EQ(error_of(read_custom_field, R"(["k"])"),

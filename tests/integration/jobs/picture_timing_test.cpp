@@ -1,0 +1,253 @@
+// Jobs on sources whose frames are not what the output's timeline counts: phone video with a
+// variable rate, camera rates such as 29.97, interlaced broadcast fields and DVD pixels that are
+// not square. The picture must stay with its sound, come out progressive and keep its shape.
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "jobs_fixture.hpp"
+#include "platform/run_process.hpp"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string run_tool(const std::string& program, const std::vector<std::string>& args,
+                     bool want_stderr = false) {
+  auto ran = rw::platform::run_process(program, args);
+  EXPECT_TRUE(ran && ran->exit_code == 0) << (ran ? ran->stderr_bytes : ran.error());
+  if (!ran) return {};
+  return want_stderr ? ran->stderr_bytes : ran->stdout_bytes;
+}
+
+// "30000/1001" or "64:45" as a number, `fallback` when it is not two positive numbers.
+double ratio(const std::string& text, double fallback) {
+  const std::size_t cut = text.find_first_of("/:");
+  if (cut == std::string::npos) return fallback;
+  double top = 0;
+  double bottom = 0;
+  std::from_chars(text.data(), text.data() + cut, top);
+  std::from_chars(text.data() + cut + 1, text.data() + text.size(), bottom);
+  return top > 0 && bottom > 0 ? top / bottom : fallback;
+}
+
+class PictureTiming : public ClipJobsTest {
+ protected:
+  static void SetUpTestSuite() {
+    make_clip_folder("picture-timing");
+    const std::vector<std::string> h264 = {"-c:v",      "libx264",  "-preset",
+                                           "ultrafast", "-pix_fmt", "yuv420p"};
+    const auto make = [&](std::vector<std::string> inputs, std::vector<std::string> encoding,
+                          const std::string& name) {
+      inputs.insert(inputs.end(), encoding.begin(), encoding.end());
+      inputs.push_back(clip(name));
+      run_system_ffmpeg(inputs);
+    };
+    // Black with two white frames every 60 frames, and a beep starting with each flash. A
+    // 29.97 interview long enough for a 0.1 % drift to pass a frame, and a phone clip at 30
+    // frames per second that drops every other frame from 6 to 14 s.
+    const auto flash = [](const std::string& rate, const std::string& seconds) {
+      return "color=black:size=160x90:rate=" + rate + ":duration=" + seconds +
+             ",drawbox=color=white:thickness=fill:enable='lt(mod(n\\,60)\\,2)'";
+    };
+    const auto beep = [](const std::string& period, const std::string& seconds) {
+      return "aevalsrc='if(lt(mod(t\\," + period + ")\\,0.1)\\,0.5*sin(2*PI*1000*t)\\,0)'" +
+             ":s=48000:d=" + seconds;
+    };
+    std::vector<std::string> with_sound = h264;
+    with_sound.insert(with_sound.end(), {"-c:a", "aac", "-shortest"});
+    make({"-f", "lavfi", "-i", flash("30000/1001", "60"), "-f", "lavfi", "-i", beep("2.002", "60")},
+         with_sound, "ntsc.mp4");
+    std::vector<std::string> variable = with_sound;
+    variable.insert(variable.begin(), {"-vsync", "vfr"});
+    make({"-f", "lavfi", "-i", flash("30", "20") + ",select='not(between(t\\,6\\,14)*mod(n\\,2))'",
+          "-f", "lavfi", "-i", beep("2", "20")},
+         variable, "phone.mp4");
+    // A broadcast capture and a DVD rip: fields of 50 moments a second woven into 25 frames,
+    // coded as interlaced, top field first.
+    std::vector<std::string> interlaced = h264;
+    interlaced.insert(interlaced.end(), {"-flags", "+ildct+ilme", "-x264opts", "tff=1"});
+    make({"-f", "lavfi", "-i",
+          "sierpinski=size=320x240:rate=50:seed=1,trim=duration=3,tinterlace=4"},
+         interlaced, "broadcast.mp4");
+    // A 16:9 DVD: 720x576 stored, pixels 64:45 wide, shown 1024x576; and a portrait clip.
+    make({"-f", "lavfi", "-i",
+          "sierpinski=size=720x576:rate=50:seed=1,trim=duration=3,tinterlace=4"},
+         {"-c:v", "mpeg2video", "-q:v", "2", "-flags", "+ildct+ilme", "-top", "1"}, "dvd_rip.mpg");
+    make({"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=1,setsar=64/45"}, h264,
+         "dvd.mp4");
+    make({"-f", "lavfi", "-i", "testsrc2=size=180x320:rate=25:duration=1"}, h264, "portrait.mp4");
+  }
+
+  static Json zoom() {
+    return {{"enableRandomScaling", true},
+            {"segmentCount", 3},
+            {"scaleMin", 1.1},
+            {"scaleMax", 1.3},
+            {"segmentDurationMin", 1},
+            {"segmentDurationMax", 3}};
+  }
+  static Json speed(double factor) {
+    return {{"adjustSpeed", true}, {"speedMin", factor}, {"speedMax", factor}};
+  }
+  static Json stack(const std::string& clip_name, const std::string& mode) {
+    return {{"enableConcat", true}, {"concatVideoPath", clip(clip_name)}, {"concatMode", mode}};
+  }
+
+  // The times of the output's flashes: its first white frame after a dark one.
+  static std::vector<double> flash_times() {
+    const Json frames = Json::parse(run_tool(
+        "/usr/bin/ffprobe",
+        {"-v", "error", "-f", "lavfi", "-i", "movie=" + page_job_output() + ",signalstats",
+         "-show_entries", "frame=pts_time:frame_tags=lavfi.signalstats.YAVG", "-of", "json"}));
+    std::vector<double> times;
+    bool was_white = false;
+    for (const Json& frame : frames.value("frames", Json::array())) {
+      const std::string luma = frame["tags"].value("lavfi.signalstats.YAVG", "0");
+      const bool white = std::strtod(luma.c_str(), nullptr) > 128;
+      if (white && !was_white)
+        times.push_back(std::strtod(frame.value("pts_time", "0").c_str(), nullptr));
+      was_white = white;
+    }
+    return times;
+  }
+
+  // The times the output's beeps start: a loud sample after a tenth of a second of silence.
+  static std::vector<double> beep_times() {
+    constexpr int kRate = 48000;
+    const std::string pcm =
+        run_tool("/usr/bin/ffmpeg", {"-v", "error", "-i", page_job_output(), "-ac", "1", "-ar",
+                                     std::to_string(kRate), "-f", "s16le", "-"});
+    std::vector<double> times;
+    long quiet = kRate;
+    for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
+      const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(pcm[i]) |
+                                                    static_cast<unsigned char>(pcm[i + 1]) << 8);
+      if (std::abs(sample) > 3000) {
+        if (quiet >= kRate / 10) times.push_back(static_cast<double>(i / 2) / kRate);
+        quiet = 0;
+      } else {
+        ++quiet;
+      }
+    }
+    return times;
+  }
+
+  // Frames that idet calls interlaced, and all frames, each judged on its own: its multi-frame
+  // verdict carries a deinterlacer's first frame, which has no field before it, over the next
+  // few.
+  static std::pair<int, int> interlaced_frames() {
+    const std::string log =
+        run_tool("/usr/bin/ffmpeg",
+                 {"-hide_banner", "-i", page_job_output(), "-vf", "idet", "-f", "null", "-"}, true);
+    std::smatch found;
+    static const std::regex counts(
+        R"(Single frame detection: TFF: *(\d+) BFF: *(\d+) Progressive: *(\d+) Undetermined: *(\d+))");
+    if (!std::regex_search(log, found, counts)) {
+      ADD_FAILURE() << log;
+      return {0, 0};
+    }
+    const int tff = std::stoi(found[1]);
+    const int bff = std::stoi(found[2]);
+    return {tff + bff, tff + bff + std::stoi(found[3]) + std::stoi(found[4])};
+  }
+};
+
+TEST_F(PictureTiming, EveryFlashStaysWithinAFrameOfItsBeep) {
+  const struct {
+    const char* name;
+    const char* source;
+    Json options;
+  } cases[] = {
+      {"29.97 fps, zoom", "ntsc.mp4", {{"randomScalingOptions", zoom()}}},
+      {"variable rate, zoom", "phone.mp4", {{"randomScalingOptions", zoom()}}},
+      {"29.97 fps, speed 1.2", "ntsc.mp4", {{"videoSpeedOptions", speed(1.2)}}},
+      {"variable rate, speed 1.2", "phone.mp4", {{"videoSpeedOptions", speed(1.2)}}},
+      {"variable rate, speed 1.2, zoom",
+       "phone.mp4",
+       {{"videoSpeedOptions", speed(1.2)}, {"randomScalingOptions", zoom()}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto out = run_page_job(clip(c.source), c.options);
+    const double frame = 1 / ratio(first_video_stream(out).value("avg_frame_rate", ""), 30);
+    const std::vector<double> flashes = flash_times();
+    const std::vector<double> beeps = beep_times();
+    ASSERT_GE(beeps.size(), 8u);
+    ASSERT_EQ(flashes.size(), beeps.size());
+    for (std::size_t i = 0; i < beeps.size(); ++i) {
+      // Two milliseconds over the frame: a picture set to the output's rate may stand half a
+      // frame late, and atempo starts a sped-up beep about 16 ms early.
+      EXPECT_NEAR(flashes[i], beeps[i], frame + 0.002) << "beep " << i;
+    }
+  }
+}
+
+TEST_F(PictureTiming, InterlacedSourcesComeOutProgressive) {
+  const struct {
+    const char* source;
+    Json options;
+  } cases[] = {
+      {"broadcast.mp4", Json::object()},
+      {"broadcast.mp4", {{"randomScalingOptions", zoom()}}},
+      {"broadcast.mp4", {{"videoSpeedOptions", speed(1.2)}}},
+      {"broadcast.mp4", {{"videoConcatOptions", stack("portrait.mp4", "horizontal")}}},
+      {"dvd_rip.mpg", Json::object()},
+      {"dvd_rip.mpg", {{"randomScalingOptions", zoom()}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " " + c.options.dump());
+    run_page_job(clip(c.source), c.options);
+    const auto [interlaced, frames] = interlaced_frames();
+    ASSERT_GT(frames, 60);
+    EXPECT_LE(interlaced * 10, frames) << interlaced << " of " << frames;
+  }
+}
+
+TEST_F(PictureTiming, NonSquarePixelsKeepEveryPicturesShape) {
+  // Shown sizes: the DVD is 1024x576; the portrait clip beside it at 576 rows is 324 wide, and
+  // the DVD beside the portrait source at 320 rows is 568 wide.
+  const struct {
+    const char* name;
+    const char* source;
+    Json options;
+    int shown_width;
+    int shown_height;
+  } cases[] = {
+      {"DVD beside a portrait clip",
+       "dvd.mp4",
+       {{"videoConcatOptions", stack("portrait.mp4", "horizontal")}},
+       1024 + 324,
+       576},
+      {"portrait source beside a DVD",
+       "portrait.mp4",
+       {{"videoConcatOptions", stack("dvd.mp4", "horizontal")}},
+       180 + 568,
+       320},
+      {"DVD above a portrait clip",
+       "dvd.mp4",
+       {{"videoConcatOptions", stack("portrait.mp4", "vertical")}},
+       1024,
+       576 + 1820},
+      {"DVD alone, zoom", "dvd.mp4", {{"randomScalingOptions", zoom()}}, 1024, 576},
+      {"DVD in a stack, zoom",
+       "dvd.mp4",
+       {{"videoConcatOptions", stack("portrait.mp4", "horizontal")},
+        {"randomScalingOptions", zoom()}},
+       1024,
+       576},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Json video = first_video_stream(run_page_job(clip(c.source), c.options));
+    const double aspect = ratio(video.value("sample_aspect_ratio", ""), 1);
+    EXPECT_EQ(std::lround(video.value("width", 0) * aspect), c.shown_width);
+    EXPECT_EQ(video.value("height", 0), c.shown_height);
+  }
+}
+
+}  // namespace
