@@ -116,14 +116,12 @@ TEST_F(ImportedMedia, StreamWithoutAnyTimeIsRefusedWithItsReason) {
 }
 
 TEST_F(ImportedMedia, OutputsStateTheSourcesColourDescription) {
-  const Json stack = {{"enableConcat", true},
-                      {"concatVideoPath", clip("untagged.mp4")},
-                      {"concatMode", "horizontal"}};
+  const Json beside = stack("untagged.mp4", "horizontal");
   const Json option_sets[] = {
       Json::object(),
       {{"randomScalingOptions", zoom()}},
-      {{"videoConcatOptions", stack}},
-      {{"videoConcatOptions", stack}, {"randomScalingOptions", zoom()}},
+      {{"videoConcatOptions", beside}},
+      {{"videoConcatOptions", beside}, {"randomScalingOptions", zoom()}},
   };
   for (const Json& options : option_sets) {
     SCOPED_TRACE(options.dump());

@@ -144,6 +144,10 @@ std::string ClipJobsTest::clip(const std::string& name) {
   return (clips_ / name).string();
 }
 
+nlohmann::ordered_json ClipJobsTest::stack(const std::string& name, const std::string& mode) {
+  return {{"enableConcat", true}, {"concatVideoPath", clip(name)}, {"concatMode", mode}};
+}
+
 void ClipJobsTest::SetUp() {
   JobsTest::SetUp();
   install_ffmpeg();

@@ -68,6 +68,8 @@ class ClipJobsTest : public JobsTest {
   static void make_clip_folder(const std::string& suite);
   static void TearDownTestSuite();
   static std::string clip(const std::string& name);
+  // The concat options that put the suite's clip `name` beside ("horizontal") or below the source.
+  static nlohmann::ordered_json stack(const std::string& name, const std::string& mode);
 
   void SetUp() override;
 

@@ -94,9 +94,6 @@ class PictureTiming : public ClipJobsTest {
   static Json speed(double factor) {
     return {{"adjustSpeed", true}, {"speedMin", factor}, {"speedMax", factor}};
   }
-  static Json stack(const std::string& clip_name, const std::string& mode) {
-    return {{"enableConcat", true}, {"concatVideoPath", clip(clip_name)}, {"concatMode", mode}};
-  }
 
   // The times of the output's flashes: its first white frame after a dark one.
   static std::vector<double> flash_times() {

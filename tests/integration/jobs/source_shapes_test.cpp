@@ -55,9 +55,6 @@ class SourceShapes : public ClipJobsTest {
          {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv444p"}, "yuv444.mp4");
   }
 
-  static Json stack(const std::string& clip_name, const std::string& mode) {
-    return {{"enableConcat", true}, {"concatVideoPath", clip(clip_name)}, {"concatMode", mode}};
-  }
   static Json zoom() {
     return {{"enableRandomScaling", true},
             {"segmentCount", 2},
