@@ -127,7 +127,9 @@ done
 if $run_tests; then
   command="./test.sh"
 else
+  # Warnings stop CI's build here as in CI's own, also in a build folder kept from a run outside.
   command="tools/setup.sh --tests && tools/build.sh build/test -DRW_AUTOMATION=ON -DRW_TESTS=ON"
+  command+=" -DRW_WERROR=${CI:-OFF}"
 fi
 echo "debian13: $command"
 chroot "$root" /usr/bin/env -i "${environment[@]}" /bin/bash -c "cd $copy && $command"
