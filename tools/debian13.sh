@@ -52,7 +52,8 @@ lay_root() {
   # Package scripts start no services in the root.
   printf '#!/bin/sh\nexit 101\n' >"$partial/usr/sbin/policy-rc.d"
   chmod +x "$partial/usr/sbin/policy-rc.d"
-  mv "$partial" "$root"
+  rmdir "$root" 2>/dev/null || true
+  mv -T "$partial" "$root"
 }
 
 copy_host_settings() {
