@@ -26,7 +26,9 @@ packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox webkit2gtk-driver
+  x11-utils  # xprop and xwininfo, which the end-to-end tests read the window manager's state with
   p7zip-full unzip libarchive-tools curl clang
+  zstd  # with 7z, what tests/fixtures/zip/make_fixtures.py writes the archive fixtures with
   locales  # glibc's locale sources, from which tests build the Turkish locales they run in
   clang-19 libclang-rt-19-dev  # the fuzz targets: clang 14 cannot use std::expected
 )

@@ -3,6 +3,7 @@
 // The desktop shell: windows with their web views, page messages, page events and the services
 // the page reaches through the shell.
 
+#include <cstdint>
 #include <expected>
 #include <map>
 #include <memory>

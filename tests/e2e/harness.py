@@ -281,12 +281,10 @@ class App:
         return True
 
     def quit(self):
-        if self.session:
-            try:
-                self._request("DELETE", f"/session/{self.session}")
-            except (WebDriverError, OSError):
-                pass
-            self.session = None
+        # No Delete Session: it asks the program to close its window, which the program leaves to
+        # the page (WebKitWebDriver 2.50 answers "no such window" at once, 2.52 keeps asking until
+        # the request times out). A program the driver started stays until its display ends.
+        self.session = None
         stop(self.driver)
         self.driver = None
         stop(self.program)

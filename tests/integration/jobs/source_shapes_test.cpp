@@ -8,6 +8,7 @@
 
 #include "jobs_fixture.hpp"
 #include "platform/run_process.hpp"
+#include "support/turned_clip.hpp"
 
 namespace fs = std::filesystem;
 
@@ -46,8 +47,8 @@ class SourceShapes : public ClipJobsTest {
         "color=red:size=160x180:rate=30:duration=2[l];color=blue:size=160x180:rate=30:"
         "duration=2[r];[l][r]hstack",
         h264, "landscape.mp4");
-    run_system_ffmpeg({"-i", clip("landscape.mp4"), "-c", "copy", "-metadata:s:v:0", "rotate=90",
-                       clip("portrait.mp4")});
+    const auto turned = rw::test::copy_turned(clip("landscape.mp4"), clip("portrait.mp4"), 90);
+    ASSERT_TRUE(turned) << turned.error();
     // HEVC codes 180 rows as 192; 10 bits and 4:4:4 are what phones and screen recorders give.
     make("testsrc2=size=320x180:rate=30:duration=1",
          {"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le"}, "hevc10.mp4");

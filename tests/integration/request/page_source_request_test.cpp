@@ -8,6 +8,7 @@
 #include "platform/json_value.hpp"
 #include "platform/run_process.hpp"
 #include "request/read_request.hpp"
+#include "support/turned_clip.hpp"
 
 namespace fs = std::filesystem;
 
@@ -71,11 +72,9 @@ TEST(PageSourceRequest, AProbedSourceReadsAsIfThePageKeysWereNotThere) {
       {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=0.5", "-f",
        "lavfi", "-i", "sine=duration=0.5", "-shortest", "-c:v", "mpeg4", "-c:a", "aac", unturned});
   ASSERT_TRUE(made && made->exit_code == 0) << (made ? made->stderr_bytes : made.error());
-  // A phone's quarter turn, which only a copy keeps as the display matrix.
-  const auto turned = rw::platform::run_process(
-      "/usr/bin/ffmpeg",
-      {"-v", "error", "-y", "-i", unturned, "-c", "copy", "-metadata:s:v:0", "rotate=90", clip});
-  ASSERT_TRUE(turned && turned->exit_code == 0) << (turned ? turned->stderr_bytes : turned.error());
+  // A phone's quarter turn, in the display matrix.
+  const auto turned = rw::test::copy_turned(unturned, clip, 90);
+  ASSERT_TRUE(turned) << turned.error();
 
   const auto probed = rw::jobs::probe_video(clip, "clip.mp4");
   ASSERT_FALSE(probed.corrupted) << probed.error_message;
