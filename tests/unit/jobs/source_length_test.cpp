@@ -27,7 +27,9 @@ TEST(LengthFromStreams, TheLongestStatedStreamLength) {
   for (const auto& c : cases) {
     const auto length = length_from_streams(Json::parse(c.streams));
     ASSERT_EQ(length.has_value(), c.length.has_value()) << c.streams;
-    if (length) EXPECT_DOUBLE_EQ(*length, *c.length) << c.streams;
+    if (length) {
+      EXPECT_DOUBLE_EQ(*length, *c.length) << c.streams;
+    }
   }
 }
 
@@ -45,7 +47,9 @@ TEST(LengthFromPackets, FromTheFirstStartToTheLastEnd) {
   for (const auto& c : cases) {
     const auto length = length_from_packets(c.listing);
     ASSERT_EQ(length.has_value(), c.length.has_value()) << c.listing;
-    if (length) EXPECT_NEAR(*length, *c.length, 1e-9) << c.listing;
+    if (length) {
+      EXPECT_NEAR(*length, *c.length, 1e-9) << c.listing;
+    }
   }
 }
 
