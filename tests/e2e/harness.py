@@ -23,6 +23,14 @@ EXECUTABLE = os.environ.get("RW_EXECUTABLE", os.path.join(BUILD_DIR, "reelwright
 SCREEN = (1920, 1080)
 APP_ID = "com.corvantis.reel-wright"
 
+# Clicks the element a selector names, as a person would; false when it is missing or disabled.
+CLICK = """
+const element = document.querySelector(arguments[0]);
+if (!element || element.disabled) return false;
+element.click();
+return true;
+"""
+
 
 def free_port():
     with socket.socket() as sock:

@@ -27,13 +27,6 @@ if (!window.__events) {
 window.__events.length = 0;
 """
 
-CLICK = """
-const element = document.querySelector(arguments[0]);
-if (!element || element.disabled) return false;
-element.click();
-return true;
-"""
-
 # Types into a form control the way a person would: the value changes and the input event fires.
 TYPE = """
 const element = document.querySelector(arguments[0]);
@@ -115,7 +108,7 @@ class BatchTest(unittest.TestCase):
         self.select_all()
 
     def click(self, selector):
-        self.assertTrue(self.app.execute(CLICK, selector), f"cannot click {selector}")
+        self.assertTrue(self.app.execute(harness.CLICK, selector), f"cannot click {selector}")
 
     def text(self, selector):
         return self.app.execute(

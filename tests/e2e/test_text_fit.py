@@ -28,13 +28,6 @@ ELLIPSIZED = '[data-test="name"], [data-test="video-name"]'
 # A folder path long enough for the panels to show it shortened.
 FOLDER = "/home/someone/Videos/clips for the channel/second batch"
 
-CLICK = """
-const element = document.querySelector(arguments[0]);
-if (!element || element.disabled) return false;
-element.click();
-return true;
-"""
-
 PICK = """
 const select = document.querySelector(arguments[0]);
 select.value = arguments[1];
@@ -68,7 +61,7 @@ class TextFitTest(unittest.TestCase):
         self.app.execute("window.__rwDialogAnswers = {open: []};")
 
     def click(self, selector):
-        self.assertTrue(self.app.execute(CLICK, selector), f"cannot click {selector}")
+        self.assertTrue(self.app.execute(harness.CLICK, selector), f"cannot click {selector}")
 
     def wait_for(self, selector, what):
         harness.wait_until(lambda: self.app.execute(
