@@ -43,9 +43,12 @@ class ImportedMedia : public ClipJobsTest {
     // A raw H.264 stream has no timestamps at all.
     run_system_ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=1", "-c:v",
                        "libx264", "-preset", "ultrafast", "-f", "h264", clip("stream.h264")});
-    // Phone HDR: 10-bit HEVC, BT.2020 primaries and matrix, HLG transfer.
-    run_system_ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=1", "-c:v",
-                       "libx265", "-preset", "ultrafast", "-x265-params", "log-level=error",
+    // Phone HDR: 10-bit HEVC, BT.2020 primaries and matrix, HLG transfer. FFmpeg 7 takes the
+    // description from the frames, FFmpeg 5 from the output options.
+    run_system_ffmpeg({"-f", "lavfi", "-i",
+                       "testsrc2=size=320x180:rate=30:duration=1,setparams=color_primaries=bt2020:"
+                       "color_trc=arib-std-b67:colorspace=bt2020nc",
+                       "-c:v", "libx265", "-preset", "ultrafast", "-x265-params", "log-level=error",
                        "-pix_fmt", "yuv420p10le", "-color_primaries", "bt2020", "-color_trc",
                        "arib-std-b67", "-colorspace", "bt2020nc", clip("hlg.mp4")});
     run_system_ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=1", "-c:v",

@@ -141,10 +141,15 @@ class PictureTiming : public ClipJobsTest {
     const std::string log =
         run_tool("/usr/bin/ffmpeg",
                  {"-hide_banner", "-i", page_job_output(), "-vf", "idet", "-f", "null", "-"}, true);
-    std::smatch found;
+    // FFmpeg 7 also prints the counts of a first, empty run of the graph: the last line counts.
     static const std::regex counts(
         R"(Single frame detection: TFF: *(\d+) BFF: *(\d+) Progressive: *(\d+) Undetermined: *(\d+))");
-    if (!std::regex_search(log, found, counts)) {
+    std::smatch found;
+    for (auto line = std::sregex_iterator(log.begin(), log.end(), counts);
+         line != std::sregex_iterator(); ++line) {
+      found = *line;
+    }
+    if (found.empty()) {
       ADD_FAILURE() << log;
       return {0, 0};
     }
