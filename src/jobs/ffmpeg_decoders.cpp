@@ -4,17 +4,11 @@
 #include <mutex>
 
 #include "platform/run_process.hpp"
+#include "platform/text_lines.hpp"
 
 namespace rw::jobs {
 
 namespace {
-
-std::string_view next_line(std::string_view& text) {
-  const std::size_t end = std::min(text.find('\n'), text.size());
-  const std::string_view line = text.substr(0, end);
-  text.remove_prefix(std::min(end + 1, text.size()));
-  return line;
-}
 
 std::string_view next_word(std::string_view& line) {
   const std::size_t start = std::min(line.find_first_not_of(' '), line.size());
@@ -30,8 +24,7 @@ std::string_view next_word(std::string_view& line) {
 std::vector<std::string> decoder_names(std::string_view listing) {
   std::vector<std::string> names;
   bool below_rule = false;
-  while (!listing.empty()) {
-    std::string_view line = next_line(listing);
+  for (std::string_view line : platform::text_lines(listing)) {
     if (!below_rule) {
       below_rule = next_word(line).starts_with("------");
       continue;

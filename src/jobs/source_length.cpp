@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "jobs/decimal_text.hpp"
+#include "platform/text_lines.hpp"
 
 namespace rw::jobs {
 
@@ -66,10 +67,7 @@ std::optional<double> length_from_streams(const Json& streams) {
 std::optional<double> length_from_packets(std::string_view listing) {
   std::optional<double> start;
   std::optional<double> end;
-  while (!listing.empty()) {
-    const std::size_t line_end = std::min(listing.find('\n'), listing.size());
-    std::string_view line = listing.substr(0, line_end);
-    listing.remove_prefix(std::min(line_end + 1, listing.size()));
+  for (const std::string_view line : platform::text_lines(listing)) {
     const std::size_t comma = line.find(',');
     const auto pts = read_decimal_real(line.substr(0, comma));
     if (!pts) continue;

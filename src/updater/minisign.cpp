@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/text_lines.hpp"
+
 namespace rw::updater {
 
 namespace {
@@ -28,25 +30,12 @@ std::optional<std::string> file_text(std::string_view text) {
   return base64_decode(text);
 }
 
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!line.empty()) lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
 }  // namespace
 
 std::expected<MinisignPublicKey, std::string> parse_minisign_public_key(std::string_view text) {
   const auto file = file_text(text);
   if (!file) return std::unexpected(std::string("the public key is not valid base64"));
-  const auto lines = lines_of(*file);
+  const auto lines = platform::text_lines(*file);
   if (lines.size() != 2)
     return std::unexpected(std::string("the public key is not a minisign key"));
   const auto bytes = base64_decode(lines[1]);
@@ -62,7 +51,7 @@ std::expected<MinisignPublicKey, std::string> parse_minisign_public_key(std::str
 std::expected<MinisignSignature, std::string> parse_minisign_signature(std::string_view text) {
   const auto file = file_text(text);
   if (!file) return std::unexpected(std::string("the signature is not valid base64"));
-  const auto lines = lines_of(*file);
+  const auto lines = platform::text_lines(*file);
   constexpr std::string_view kTrusted = "trusted comment: ";
   if (lines.size() != 4 || !lines[0].starts_with("untrusted comment:") ||
       !lines[2].starts_with(kTrusted)) {
