@@ -122,11 +122,8 @@ GtkMessageType message_type(std::string_view kind) {
   return GTK_MESSAGE_INFO;
 }
 
-// The share of the work area's height that a message's text may take; the rest is left to the
-// title, the margins and the buttons, so that the whole dialog is always on the screen.
-constexpr int kTextShareOfWorkArea = 60;  // per cent
-
-int text_height_limit(GtkWindow* parent) {
+// The work area of the monitor the dialog opens on; without one, the window's restored size.
+GdkRectangle work_area(GtkWindow* parent) {
   GdkDisplay* display = gdk_display_get_default();
   GdkMonitor* monitor = nullptr;
   if (GdkWindow* window = parent ? gtk_widget_get_window(GTK_WIDGET(parent)) : nullptr) {
@@ -136,8 +133,12 @@ int text_height_limit(GtkWindow* parent) {
   if (!monitor) monitor = gdk_display_get_monitor(display, 0);
   GdkRectangle area{0, 0, 1024, 768};
   if (monitor) gdk_monitor_get_workarea(monitor, &area);
-  return area.height * kTextShareOfWorkArea / 100;
+  return area;
 }
+
+// The share of the work area that a message's text may take at most; the rest is left to the
+// title, the margins and the buttons, so that the whole dialog is always on the screen.
+constexpr int kTextShareOfWorkArea = 60;  // per cent
 
 // Long texts (FFmpeg's output) give the reason last: show their end whenever the layout changes.
 void show_end(GtkAdjustment* adjustment, gpointer) {
@@ -145,9 +146,9 @@ void show_end(GtkAdjustment* adjustment, gpointer) {
       adjustment, gtk_adjustment_get_upper(adjustment) - gtk_adjustment_get_page_size(adjustment));
 }
 
-// The message as a selectable label that wraps anywhere and scrolls once it is taller than
-// `max_height`.
-GtkWidget* scrolled_text(const std::string& message, int max_height) {
+// The message as a selectable label that wraps anywhere and scrolls once it is taller than its
+// share of `area`.
+GtkWidget* scrolled_text(const std::string& message, const GdkRectangle& area) {
   GtkWidget* label = gtk_label_new(message.c_str());
   gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
   gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
@@ -168,7 +169,8 @@ GtkWidget* scrolled_text(const std::string& message, int max_height) {
   gtk_scrolled_window_set_overlay_scrolling(window, FALSE);
   gtk_scrolled_window_set_propagate_natural_width(window, TRUE);
   gtk_scrolled_window_set_propagate_natural_height(window, TRUE);
-  gtk_scrolled_window_set_max_content_height(window, max_height);
+  gtk_scrolled_window_set_max_content_width(window, area.width * kTextShareOfWorkArea / 100);
+  gtk_scrolled_window_set_max_content_height(window, area.height * kTextShareOfWorkArea / 100);
   gtk_container_add(GTK_CONTAINER(scrolled), viewport);
   g_signal_connect(gtk_scrolled_window_get_vadjustment(window), "changed", G_CALLBACK(show_end),
                    nullptr);
@@ -194,8 +196,7 @@ void show_message(const ServiceCall& call, GtkButtonsType buttons, GtkMessageTyp
     gtk_widget_hide(GTK_WIDGET(item->data));
   }
   g_list_free(labels);
-  gtk_box_pack_start(GTK_BOX(area), scrolled_text(message, text_height_limit(parent)), TRUE, TRUE,
-                     0);
+  gtk_box_pack_start(GTK_BOX(area), scrolled_text(message, work_area(parent)), TRUE, TRUE, 0);
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
   if (!title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   connect_response(dialog, on_message_response, new MessageRequest{call.answer, question});
