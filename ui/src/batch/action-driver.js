@@ -55,8 +55,8 @@ export function createActionDriver(pane, host) {
   // afresh as the batch goes, so changes apply to the outputs that follow.
   async function generateVideos() {
     let made = 0;
-    // Paths given out by this batch: each output is a file of its own, even before FFmpeg
-    // has created it.
+    // Paths this batch gave out stay taken even where no file stands (any more), so that every
+    // output is a file of its own.
     const givenOut = new Set();
     const isTaken = async (path) => givenOut.has(path) || (await host.exists(path));
     for (let source = 0; source < pane.selectVideos.length; source++) {
