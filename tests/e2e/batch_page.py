@@ -2,7 +2,9 @@
 read the events, dialogs and texts that follow."""
 
 import os
+import shutil
 import stat
+import tempfile
 
 import harness
 
@@ -41,7 +43,32 @@ def install_ffmpeg(work_dir, script):
 
 
 class BatchPage:
-    """Mixed into a test case whose `app` shows the page."""
+    """Mixed into a test case: one start of the program for the class, on a display of its own."""
+
+    @classmethod
+    def start_program(cls, sources, ffmpeg_script, screen=harness.SCREEN):
+        """Starts the program with `sources` ({name: seconds}) in SrcVideos and `ffmpeg_script`
+        where it runs FFmpeg from."""
+        cls.display = harness.Display(screen=screen).__enter__()
+        cls.data_home = tempfile.mkdtemp(prefix="rw-e2e-batch-")
+        cls.work_dir = os.path.join(cls.data_home, harness.APP_ID)
+        cls.sources = os.path.join(cls.work_dir, "SrcVideos")
+        for name, seconds in sources.items():
+            harness.make_clip(os.path.join(cls.sources, name), seconds=seconds)
+        cls.source_count = len(sources)
+        cls.ffmpeg_dir = install_ffmpeg(cls.work_dir, ffmpeg_script)
+        cls.app = harness.App(cls.display, data_home=cls.data_home).__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.app.__exit__(None, None, None)
+        cls.display.__exit__(None, None, None)
+        shutil.rmtree(cls.data_home, ignore_errors=True)
+
+    def setUp(self):
+        self.wait_for_probed_sources()
+        self.app.execute(RECORD_EVENTS)
+        self.select_all()
 
     def click(self, selector):
         self.assertTrue(self.app.execute(harness.CLICK, selector), f"cannot click {selector}")
@@ -56,10 +83,10 @@ class BatchPage:
                                 "'[data-test=\"video-entry\"] [data-test=\"name\"]')]"
                                 ".map((e) => e.innerText.trim())")
 
-    def wait_for_probed_sources(self, count):
+    def wait_for_probed_sources(self):
         harness.wait_until(lambda: self.app.execute(
             "return document.querySelectorAll('[data-test=\"video-entry\"] [data-test=\"size\"]')"
-            ".length") == count, timeout=60, what=f"{count} probed sources")
+            ".length") == self.source_count, timeout=60, what="every source probed")
 
     def select_all(self):
         if self.app.execute("return document.querySelector('[data-test=\"start\"]')?.disabled"):

@@ -4,12 +4,11 @@ import json
 import os
 import shutil
 import subprocess
-import tempfile
 import time
 import unittest
 
 import harness
-from batch_page import RECORD_EVENTS, TYPE, BatchPage, install_ffmpeg
+from batch_page import TYPE, BatchPage
 
 REAL_FFMPEG = shutil.which("ffmpeg")
 
@@ -46,27 +45,13 @@ def frame_hash(path):
 class BatchTest(BatchPage, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.display = harness.Display().__enter__()
-        cls.data_home = tempfile.mkdtemp(prefix="rw-e2e-batch-")
-        cls.work_dir = os.path.join(cls.data_home, harness.APP_ID)
-        for name in ("a.mp4", "b.mp4"):
-            harness.make_clip(os.path.join(cls.work_dir, "SrcVideos", name), seconds=2)
-        cls.ffmpeg_dir = install_ffmpeg(cls.work_dir, FFMPEG_WRAPPER)
-        cls.app = harness.App(cls.display, data_home=cls.data_home).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.app.__exit__(None, None, None)
-        cls.display.__exit__(None, None, None)
-        shutil.rmtree(cls.data_home, ignore_errors=True)
+        cls.start_program({"a.mp4": 2, "b.mp4": 2}, FFMPEG_WRAPPER)
 
     def setUp(self):
         for name in ("outputs.log", "slow", "slow.pid"):
             if os.path.exists(os.path.join(self.ffmpeg_dir, name)):
                 os.remove(os.path.join(self.ffmpeg_dir, name))
-        self.wait_for_probed_sources(2)
-        self.app.execute(RECORD_EVENTS)
-        self.select_all()
+        super().setUp()
 
     def ffmpeg_outputs(self):
         path = os.path.join(self.ffmpeg_dir, "outputs.log")
@@ -170,7 +155,7 @@ class BatchTest(BatchPage, unittest.TestCase):
 
         self.app.quit()
         type(self).app = harness.App(self.display, data_home=self.data_home).__enter__()
-        self.wait_for_probed_sources(2)
+        self.wait_for_probed_sources()
         self.select_all()
         self.click('[data-test="tab-speed"]')
         self.assertTrue(self.app.execute(

@@ -11,13 +11,13 @@ import time
 import unittest
 
 import harness
-from batch_page import RECORD_EVENTS, BatchPage, install_ffmpeg
+from batch_page import BatchPage
 
 SCREEN = (1024, 768)
 REAL_FFMPEG = shutil.which("ffmpeg")
 
 # Runs the real FFmpeg; while the file "fail" lies beside it, fails as FFmpeg does on a full disk
-# instead, with about 10 kB of stream listing before the reason.
+# instead, with over 10 kB of stream listing before the reason.
 FFMPEG_WRAPPER = f"""#!/bin/sh
 bin=$(dirname "$0")
 for arg in "$@"; do output=$arg; done
@@ -54,26 +54,9 @@ def numbers_of(property_line):
 class BatchOutputsTest(BatchPage, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.display = harness.Display(screen=SCREEN).__enter__()
-        cls.data_home = tempfile.mkdtemp(prefix="rw-e2e-outputs-")
-        cls.work_dir = os.path.join(cls.data_home, harness.APP_ID)
         # The user's own clip_1.mp4, unrelated to clip.mp4, and two sources of one stem.
-        cls.sources = os.path.join(cls.work_dir, "SrcVideos")
-        for name, seconds in (("clip.mp4", 1), ("clip_1.mp4", 2), ("b.mp4", 1), ("b.mov", 1)):
-            harness.make_clip(os.path.join(cls.sources, name), seconds=seconds)
-        cls.ffmpeg_dir = install_ffmpeg(cls.work_dir, FFMPEG_WRAPPER)
-        cls.app = harness.App(cls.display, data_home=cls.data_home).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.app.__exit__(None, None, None)
-        cls.display.__exit__(None, None, None)
-        shutil.rmtree(cls.data_home, ignore_errors=True)
-
-    def setUp(self):
-        self.wait_for_probed_sources(4)
-        self.app.execute(RECORD_EVENTS)
-        self.select_all()
+        cls.start_program({"clip.mp4": 1, "clip_1.mp4": 2, "b.mp4": 1, "b.mov": 1},
+                          FFMPEG_WRAPPER, screen=SCREEN)
 
     def run_batch(self):
         self.app.execute("window.__events.length = 0;")
