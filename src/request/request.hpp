@@ -66,7 +66,7 @@ struct VideoInfo {
 
 struct PrepareFFmpegRequest {
   VideoInfo video;
-  bool isPreview = false;  // has no effect on the command line
+  bool isPreview = false;  // a preview may replace its output file, a batch output never
   std::string outputPath;
   FFmpegOptions options;
 

@@ -351,11 +351,7 @@ class App:
 
     def window_frame(self):
         """(x, y, width, height) of the window on the screen as X sees it."""
-        out = subprocess.run(["xwininfo", "-id", self.window_id()], env=self.display.env,
-                             capture_output=True, text=True).stdout
-        values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
-        return tuple(int(values[key]) for key in
-                     ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        return window_frame(self.display, self.window_id())
 
     def window_geometry(self):
         """(width, height) of the window as X sees it."""
@@ -394,6 +390,16 @@ def window_tree(display):
             return run.stdout
         time.sleep(0.05)
     raise AssertionError(f"xwininfo keeps failing: {run.stderr.strip()}")
+
+
+def window_frame(display, window_id):
+    """(x, y, width, height) of a window on the screen as X sees it, without the window
+    manager's frame."""
+    out = subprocess.run(["xwininfo", "-id", window_id], env=display.env, capture_output=True,
+                         text=True).stdout
+    values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+    return tuple(int(values[key]) for key in
+                 ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
 
 def find_windows(display, title="Reel Wright"):

@@ -3,37 +3,14 @@
 import json
 import os
 import shutil
-import stat
 import subprocess
-import tempfile
 import time
 import unittest
 
 import harness
+from batch_page import TYPE, BatchPage
 
 REAL_FFMPEG = shutil.which("ffmpeg")
-
-# Keeps every bus event of these names that reaches the page, for the test to read, and answers
-# the page's dialogs from a queue (the shell's automation hook) so that each is logged.
-RECORD_EVENTS = """
-window.__rwDialogAnswers = {open: [], ask: [], message: []};
-window.__rwDialogLog = [];
-if (!window.__events) {
-  window.__events = [];
-  for (const name of ['NOTIFY', 'PROCESS', 'PREVIEW_VIDEO']) {
-    window.__rwIpc.on(name, (record) => window.__events.push(record));
-  }
-}
-window.__events.length = 0;
-"""
-
-# Types into a form control the way a person would: the value changes and the input event fires.
-TYPE = """
-const element = document.querySelector(arguments[0]);
-element.value = arguments[1];
-element.dispatchEvent(new Event('input', {bubbles: true}));
-element.dispatchEvent(new Event('change', {bubbles: true}));
-"""
 
 # Waits until the page has painted what the last script changed.
 PAINTED = """
@@ -59,92 +36,22 @@ exec {REAL_FFMPEG} "$@"
 """
 
 
-def install_ffmpeg(work_dir):
-    """Puts the FFmpeg wrapper where the host runs FFmpeg from; returns its folder."""
-    folder = os.path.join(work_dir, "ffmpeg", "bin")
-    os.makedirs(folder, exist_ok=True)
-    target = os.path.join(folder, "ffmpeg")
-    with open(target, "w", encoding="utf-8") as out:
-        out.write(FFMPEG_WRAPPER)
-    os.chmod(target, os.stat(target).st_mode | stat.S_IXUSR | stat.S_IXGRP | stat.S_IXOTH)
-    return folder
-
-
 def frame_hash(path):
     """MD5 of every decoded video frame."""
     return subprocess.run([REAL_FFMPEG, "-v", "error", "-i", path, "-map", "0:v", "-f", "md5", "-"],
                           check=True, capture_output=True, text=True).stdout.strip()
 
 
-class BatchTest(unittest.TestCase):
+class BatchTest(BatchPage, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.display = harness.Display().__enter__()
-        cls.data_home = tempfile.mkdtemp(prefix="rw-e2e-batch-")
-        cls.work_dir = os.path.join(cls.data_home, harness.APP_ID)
-        for name in ("a.mp4", "b.mp4"):
-            harness.make_clip(os.path.join(cls.work_dir, "SrcVideos", name), seconds=2)
-        cls.ffmpeg_dir = install_ffmpeg(cls.work_dir)
-        cls.app = harness.App(cls.display, data_home=cls.data_home).__enter__()
-        cls.wait_for_sources(cls.app)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.app.__exit__(None, None, None)
-        cls.display.__exit__(None, None, None)
-        shutil.rmtree(cls.data_home, ignore_errors=True)
-
-    @staticmethod
-    def wait_for_sources(app):
-        harness.wait_until(lambda: app.execute(
-            "return document.querySelectorAll('[data-test=\"video-entry\"] [data-test=\"size\"]')"
-            ".length") == 2, timeout=60, what="two probed sources")
+        cls.start_program({"a.mp4": 2, "b.mp4": 2}, FFMPEG_WRAPPER)
 
     def setUp(self):
         for name in ("outputs.log", "slow", "slow.pid"):
             if os.path.exists(os.path.join(self.ffmpeg_dir, name)):
                 os.remove(os.path.join(self.ffmpeg_dir, name))
-        self.app.execute(RECORD_EVENTS)
-        self.select_all()
-
-    def click(self, selector):
-        self.assertTrue(self.app.execute(harness.CLICK, selector), f"cannot click {selector}")
-
-    def text(self, selector):
-        return self.app.execute(
-            "const e = document.querySelector(arguments[0]); return e ? e.innerText.trim() : null;",
-            selector)
-
-    def select_all(self):
-        if self.app.execute("return document.querySelector('[data-test=\"start\"]')?.disabled"):
-            self.click('[data-test="select-all"]')
-        harness.wait_until(lambda: self.text('[data-test="input-count"]') == "2",
-                           what="two selected sources")
-
-    def listed_sources(self):
-        return self.app.execute("return [...document.querySelectorAll("
-                                "'[data-test=\"video-entry\"] [data-test=\"name\"]')]"
-                                ".map((e) => e.innerText.trim())")
-
-    def set_output(self, count, folder):
-        self.click('[data-test="tab-output"]')
-        self.app.execute(TYPE, '[data-test="outputCount"]', str(count))
-        self.app.execute("window.__rwDialogAnswers.open.push(arguments[0]);", folder)
-        self.click('[data-test="selectOutputDirectory"]')
-        harness.wait_until(lambda: self.app.execute(
-            "return JSON.parse(localStorage.getItem('outputOptions')).outputDirectory")
-            == folder, what="the chosen output folder")
-        harness.wait_until(lambda: self.text('[data-test="output-count"]') == str(2 * count),
-                           what="the output counter")
-        self.click('[data-test="tab-effects"]')
-
-    def answer_messages(self, count):
-        self.app.execute("window.__rwDialogAnswers.message.push(...Array(arguments[0]).fill(null));",
-                         count)
-
-    def messages(self):
-        return [shown for shown in self.app.execute("return window.__rwDialogLog")
-                if shown["dialog"] == "message"]
+        super().setUp()
 
     def ffmpeg_outputs(self):
         path = os.path.join(self.ffmpeg_dir, "outputs.log")
@@ -153,27 +60,12 @@ class BatchTest(unittest.TestCase):
         with open(path, encoding="utf-8") as log:
             return log.read().splitlines()
 
-    def events(self, name):
-        return [record["payload"] for record in self.app.execute("return window.__events")
-                if record["event"] == name]
-
     def page_shot(self, name):
         # The title bar's progress dialog stays open while the vendor's service is unreachable;
         # a person closes it with Escape before looking at the panes.
         self.app.execute("document.querySelectorAll('dialog[open]').forEach((d) => d.close());")
         self.app.execute_async(PAINTED)
         self.app.screenshot(os.path.join(harness.BUILD_DIR, name))
-
-    def status(self):
-        return self.text("footer.fixed")
-
-    def wait_idle(self, timeout=120):
-        # Every end of a piece of work is announced with PROCESS completed.
-        harness.wait_until(lambda: {"completed": True} in self.events("PROCESS"),
-                           timeout=timeout, what="the work to end")
-        harness.wait_until(lambda: self.app.execute(
-            "return Boolean(document.querySelector('[data-test=\"start\"]'))"),
-            what="the start button")
 
     def test_1_two_sources_times_three_outputs(self):
         out = os.path.join(self.data_home, "chosen output")
@@ -263,7 +155,7 @@ class BatchTest(unittest.TestCase):
 
         self.app.quit()
         type(self).app = harness.App(self.display, data_home=self.data_home).__enter__()
-        self.wait_for_sources(self.app)
+        self.wait_for_probed_sources()
         self.select_all()
         self.click('[data-test="tab-speed"]')
         self.assertTrue(self.app.execute(

@@ -122,7 +122,64 @@ GtkMessageType message_type(std::string_view kind) {
   return GTK_MESSAGE_INFO;
 }
 
-// A message dialog whose answer is `true` for Yes (question) or null (message).
+// The work area of the monitor the dialog opens on; without one, the window's restored size.
+GdkRectangle work_area(GtkWindow* parent) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = nullptr;
+  if (GdkWindow* window = parent ? gtk_widget_get_window(GTK_WIDGET(parent)) : nullptr) {
+    monitor = gdk_display_get_monitor_at_window(display, window);
+  }
+  if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  GdkRectangle area{0, 0, 1024, 768};
+  if (monitor) gdk_monitor_get_workarea(monitor, &area);
+  return area;
+}
+
+// The share of the work area that a message's text may take at most; the rest is left to the
+// title, the margins and the buttons, so that the whole dialog is always on the screen.
+constexpr int kTextShareOfWorkArea = 60;  // per cent
+
+// Long texts (FFmpeg's output) give the reason last: show their end whenever the layout changes.
+void show_end(GtkAdjustment* adjustment, gpointer) {
+  gtk_adjustment_set_value(
+      adjustment, gtk_adjustment_get_upper(adjustment) - gtk_adjustment_get_page_size(adjustment));
+}
+
+// The message as a selectable label that wraps anywhere and scrolls once it is taller than its
+// share of `area`.
+GtkWidget* scrolled_text(const std::string& message, const GdkRectangle& area) {
+  GtkWidget* label = gtk_label_new(message.c_str());
+  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+  gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+  gtk_label_set_max_width_chars(GTK_LABEL(label), 60);
+  gtk_label_set_selectable(GTK_LABEL(label), TRUE);
+  gtk_label_set_xalign(GTK_LABEL(label), 0);
+  gtk_widget_set_halign(label, GTK_ALIGN_CENTER);
+  gtk_widget_set_valign(label, GTK_ALIGN_START);
+
+  GtkWidget* viewport = gtk_viewport_new(nullptr, nullptr);
+  gtk_viewport_set_shadow_type(GTK_VIEWPORT(viewport), GTK_SHADOW_NONE);
+  gtk_container_add(GTK_CONTAINER(viewport), label);
+
+  GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  auto* window = GTK_SCROLLED_WINDOW(scrolled);
+  gtk_scrolled_window_set_policy(window, GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+  // A scroll bar in sight tells that the text goes on above.
+  gtk_scrolled_window_set_overlay_scrolling(window, FALSE);
+  gtk_scrolled_window_set_propagate_natural_width(window, TRUE);
+  gtk_scrolled_window_set_propagate_natural_height(window, TRUE);
+  gtk_scrolled_window_set_max_content_width(window, area.width * kTextShareOfWorkArea / 100);
+  gtk_scrolled_window_set_max_content_height(window, area.height * kTextShareOfWorkArea / 100);
+  gtk_container_add(GTK_CONTAINER(scrolled), viewport);
+  g_signal_connect(gtk_scrolled_window_get_vadjustment(window), "changed", G_CALLBACK(show_end),
+                   nullptr);
+  gtk_widget_show_all(scrolled);
+  return scrolled;
+}
+
+// A message dialog whose answer is `true` for Yes (question) or null (message). The dialog's own
+// labels give way to the scrolled text.
 void show_message(const ServiceCall& call, GtkButtonsType buttons, GtkMessageType default_type,
                   bool question) {
   bridge::CommandArgs args(call.message);
@@ -131,8 +188,16 @@ void show_message(const ServiceCall& call, GtkButtonsType buttons, GtkMessageTyp
   const std::string kind = args.optional_text("kind");
   if (args.rejected(*call.answer)) return;
   const GtkMessageType type = kind.empty() ? default_type : message_type(kind);
-  GtkWidget* dialog = gtk_message_dialog_new(parent_of(call), GTK_DIALOG_MODAL, type, buttons, "%s",
-                                             message.c_str());
+  GtkWindow* parent = parent_of(call);
+  GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, buttons, "%s", "");
+  GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+  GList* labels = gtk_container_get_children(GTK_CONTAINER(area));
+  for (GList* item = labels; item != nullptr; item = item->next) {
+    gtk_widget_hide(GTK_WIDGET(item->data));
+  }
+  g_list_free(labels);
+  gtk_box_pack_start(GTK_BOX(area), scrolled_text(message, work_area(parent)), TRUE, TRUE, 0);
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
   if (!title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   connect_response(dialog, on_message_response, new MessageRequest{call.answer, question});
   gtk_widget_show(dialog);

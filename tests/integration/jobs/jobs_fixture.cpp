@@ -103,15 +103,22 @@ double format_duration(const rw::jobs::VideoInfo& info) {
   return duration_seconds(info.format.value_or(nlohmann::ordered_json::object()));
 }
 
+nlohmann::ordered_json JobsTest::page_job_request(const std::string& source,
+                                                  const nlohmann::ordered_json& options,
+                                                  bool is_preview) {
+  return {{"video", rw::jobs::video_info_to_json(
+                        rw::jobs::probe_video(source, fs::path(source).filename().string()))},
+          {"isPreview", is_preview},
+          {"outputPath", page_job_output()},
+          {"options", options}};
+}
+
 rw::jobs::VideoInfo JobsTest::run_page_job(const std::string& source,
                                            const nlohmann::ordered_json& options,
                                            std::chrono::seconds limit) {
-  const nlohmann::ordered_json request = {
-      {"video", rw::jobs::video_info_to_json(
-                    rw::jobs::probe_video(source, fs::path(source).filename().string()))},
-      {"isPreview", false},
-      {"outputPath", page_job_output()},
-      {"options", options}};
+  // A batch output never replaces a file, so each job writes a new one.
+  fs::remove(page_job_output());
+  const nlohmann::ordered_json request = page_job_request(source, options);
   auto job = std::async(std::launch::async,
                         [&request] { return rw::jobs::execute_ffmpeg(request, kWorkDir); });
   if (job.wait_for(limit) == std::future_status::timeout) {

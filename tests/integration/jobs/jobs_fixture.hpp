@@ -46,9 +46,13 @@ class JobsTest : public ::testing::Test {
   // Puts a shell script there instead.
   static void install_fake_ffmpeg(const std::string& script);
 
-  // Runs one job on `source` as the page sends it (the probe's record as the video) into the
-  // scratch folder and returns the probe of the output. A job still running after `limit` is
-  // stopped and fails the test.
+  // A job on `source` as the page sends it (the probe's record as the video), writing
+  // page_job_output().
+  static nlohmann::ordered_json page_job_request(const std::string& source,
+                                                 const nlohmann::ordered_json& options,
+                                                 bool is_preview = false);
+  // Runs page_job_request() as a batch output, in place of any earlier output, and returns the
+  // probe of the output. A job still running after `limit` is stopped and fails the test.
   rw::jobs::VideoInfo run_page_job(const std::string& source, const nlohmann::ordered_json& options,
                                    std::chrono::seconds limit = std::chrono::seconds(120));
   static std::string page_job_output() { return (scratch() / "out.mp4").string(); }

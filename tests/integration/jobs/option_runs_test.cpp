@@ -1,5 +1,6 @@
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "jobs/job_commands.hpp"
 #include "jobs/probe_video.hpp"
@@ -51,6 +52,23 @@ TEST_F(OptionRuns, AllOptionsOffGiveVideoAndSound) {
   EXPECT_EQ(first_video_stream(out)["width"], 320);
   EXPECT_NEAR(format_duration(out), 1.0, 0.1);
   EXPECT_EQ(tags(out).value("title", ""), "Source title");
+}
+
+TEST_F(OptionRuns, OnlyAPreviewReplacesAFileAtItsOutputPath) {
+  const std::string own = "the user's own file";
+  std::ofstream(page_job_output()) << own;
+  const auto batch =
+      rw::jobs::execute_ffmpeg(page_job_request(clip("source.mp4"), Json::object()), kWorkDir);
+  ASSERT_TRUE(batch) << batch.error();
+  EXPECT_NE(batch->code, 0);
+  EXPECT_NE(batch->stderr_text.find("already exists"), std::string::npos) << batch->stderr_text;
+  EXPECT_EQ(fs::file_size(page_job_output()), own.size());
+
+  const auto preview = rw::jobs::execute_ffmpeg(
+      page_job_request(clip("source.mp4"), Json::object(), true), kWorkDir);
+  ASSERT_TRUE(preview) << preview.error();
+  EXPECT_EQ(preview->code, 0) << preview->stderr_text;
+  EXPECT_FALSE(rw::jobs::probe_video(page_job_output(), "out.mp4").corrupted);
 }
 
 TEST_F(OptionRuns, SpeedWithMusicShortensTheOutput) {

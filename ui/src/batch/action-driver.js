@@ -4,10 +4,11 @@
 // `pane` is the pane's reactive state: selectVideos, processRunning and the nine groups
 // (videoEffectsOptionsData ... outputOptionsData). `host` brings every outside effect:
 //   invoke(command, args), emit(event, payload), showMessage(text) (resolves once closed),
-//   readDir(path), join(...parts), appDataDir(), t(key, params), random(), loadVideoEntry(entry)
+//   readDir(path), exists(path), join(...parts), appDataDir(), t(key, params), random(),
+//   loadVideoEntry(entry)
 import { CLIP_PICK, WATERMARK_PICK, withPickedFile } from './folder-pick.js';
 import { buildJobRequest } from './job-request.js';
-import { outputFileName } from './output-name.js';
+import { freeOutputPath, outputFileName } from './output-name.js';
 
 function failureText(error) {
   if (typeof error === 'string') return error;
@@ -54,13 +55,21 @@ export function createActionDriver(pane, host) {
   // afresh as the batch goes, so changes apply to the outputs that follow.
   async function generateVideos() {
     let made = 0;
+    // Paths this batch gave out stay taken even where no file stands (any more), so that every
+    // output is a file of its own.
+    const givenOut = new Set();
+    const isTaken = async (path) => givenOut.has(path) || (await host.exists(path));
     for (let source = 0; source < pane.selectVideos.length; source++) {
       const video = pane.selectVideos[source];
       for (let k = 1; k - 1 < pane.outputOptionsData.outputCount; k++) {
         if (!pane.processRunning) return null;
         let result;
         try {
-          const outputPath = await host.join(await getOutputDir(), outputFileName(video.name, k));
+          const outputPath = await freeOutputPath(await getOutputDir(), outputFileName(video.name, k), {
+            isTaken,
+            join: host.join,
+          });
+          givenOut.add(outputPath);
           host.emit('PROCESS', { pending: `Generating video: ${outputPath}` });
           result = await executeFFmpeg({ video, isPreview: false, outputPath });
         } catch (error) {

@@ -79,6 +79,31 @@ describe('a batch', () => {
     expect(host.eventsNamed('NOTIFY')[0].message).toContain('"directory":"/work/OutputVideos"');
   });
 
+  it('gives every output a name of its own, past the files already there', async () => {
+    const { host, driver } = setup({
+      pane: { selectVideos: [video('b.mp4'), video('b.mov')], outputOptionsData: { outputCount: 2, outputDirectory: '/out' } },
+      host: { files: ['/out/b_1.mp4', '/out/b_1 (2).mp4'] },
+    });
+    await driver.startProcess();
+
+    expect(host.requests.map((request) => request.outputPath)).toEqual([
+      '/out/b_1 (3).mp4',
+      '/out/b_2.mp4',
+      '/out/b_1 (4).mp4',
+      '/out/b_2 (2).mp4',
+    ]);
+    expect(host.eventsNamed('PROCESS')[0]).toEqual({ pending: 'Generating video: /out/b_1 (3).mp4' });
+    expect(host.eventsNamed('NOTIFY')[0].message).toContain('"count":4');
+  });
+
+  it('shows the error and ends the batch when the free name cannot be checked', async () => {
+    const { host, driver } = setup({ pane: { selectVideos: [video('a.mp4')] } });
+    host.exists.mockRejectedValue('no access');
+    await driver.startProcess();
+    expect(host.requests).toEqual([]);
+    expect(host.messages).toEqual(['Error: no access']);
+  });
+
   it('stops without a dialog or notification when stopped during an output', async () => {
     let driver;
     const { host, pane, driver: d } = setup({

@@ -12,8 +12,9 @@ export function video(name) {
   return { name, path: `/work/SrcVideos/${name}`, id: 1, corrupted: false, errorMessage: '', url: `asset://${name}` };
 }
 
-// `ffmpeg(request)` answers each execute_ffmpeg call (default: success).
-export function fakeHost({ ffmpeg = () => ({ code: 0, stdout: '', stderr: '' }), folders = {} } = {}) {
+// `ffmpeg(request)` answers each execute_ffmpeg call (default: success); `files` are the paths
+// that exist before the first call.
+export function fakeHost({ ffmpeg = () => ({ code: 0, stdout: '', stderr: '' }), folders = {}, files = [] } = {}) {
   const host = {
     requests: [],
     events: [],
@@ -32,6 +33,7 @@ export function fakeHost({ ffmpeg = () => ({ code: 0, stdout: '', stderr: '' }),
       if (!(path in folders)) throw `cannot read ${path}`;
       return folders[path].map((name) => ({ name, isDirectory: false, isFile: true, isSymlink: false }));
     }),
+    exists: vi.fn(async (path) => files.includes(path)),
     join: vi.fn(async (...parts) => parts.join('/').replace(/\/+/g, '/')),
     appDataDir: vi.fn(async () => '/work/'),
     t: (key, params) => (params ? `${key} ${JSON.stringify(params)}` : key),
