@@ -96,8 +96,8 @@ TEST(BuildFFmpegArgs, CustomMetadata) {
   metadata.customFields = {{"artist", "Ann"}, {"", "x"}};
   const Args args = build(request, draws({}));
   EXPECT_EQ(Args(args.begin() + 11, args.end()),
-            (Args{"10.000", "-map_metadata", "-1", "-metadata", "title=Trip", "-metadata",
-                  "artist=Ann", "C:\\out\\clip_1.mp4"}));
+            (Args{"10.000", "-map_metadata", "-1", "-map_chapters", "-1", "-metadata", "title=Trip",
+                  "-metadata", "artist=Ann", "C:\\out\\clip_1.mp4"}));
 }
 
 TEST(BuildFFmpegArgs, MetadataModes) {
@@ -109,11 +109,11 @@ TEST(BuildFFmpegArgs, MetadataModes) {
       {"preserve", nullptr, {}},
       {"Remove", nullptr, {}},
       {"", nullptr, {}},
-      {"remove", R"({"title": "Trip"})", {"-map_metadata", "-1"}},
-      {"custom", R"(["title", "Trip"])", {"-map_metadata", "-1"}},
+      {"remove", R"({"title": "Trip"})", {"-map_metadata", "-1", "-map_chapters", "-1"}},
+      {"custom", R"(["title", "Trip"])", {"-map_metadata", "-1", "-map_chapters", "-1"}},
       {"custom",
        R"({"": "v", "k": null, "n": {"a": "b"}})",
-       {"-map_metadata", "-1", "-metadata", "=v"}},
+       {"-map_metadata", "-1", "-map_chapters", "-1", "-metadata", "=v"}},
   };
   for (const auto& c : cases) {
     auto request = base_request();
