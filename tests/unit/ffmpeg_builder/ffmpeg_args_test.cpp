@@ -58,18 +58,19 @@ TEST(BuildFFmpegArgs, SpeedWithBackgroundMusic) {
   const std::string video_chain =
       "[0:v]setpts=0.8*PTS,fps=30," + kColourFilter + "," + kSharpenFilters + "[vout]";
 
-  EXPECT_EQ(build(request, draws({1.25, 0.3})),
-            (Args{"-hide_banner", "-y", "-i", "C:\\in\\clip.mp4", "-stream_loop", "-1", "-i",
-                  *audio.musicFile, "-filter_complex",
-                  "[0:a]atempo=1.25[a0];[1:a]volume=0.3[a1];[a0][a1]amix=inputs=2:duration=shortest"
-                  "[aout];" +
-                      video_chain,
-                  "-map", "[vout]", "-map", "[aout]", "-t", "8.000", "C:\\out\\clip_1.mp4"}));
+  EXPECT_EQ(
+      build(request, draws({1.25, 0.3})),
+      (Args{"-hide_banner", "-y", "-i", "C:\\in\\clip.mp4", "-stream_loop", "-1", "-i",
+            *audio.musicFile, "-filter_complex",
+            "[0:a]atempo=1.25,apad[a0];[1:a]volume=0.3[a1];[a0][a1]amix=inputs=2:duration=shortest"
+            "[aout];" +
+                video_chain,
+            "-map", "[vout]", "-map", "[aout]", "-t", "8.000", "C:\\out\\clip_1.mp4"}));
 
   audio.adjustVolume = true;
   audio.volumeLevelMin = audio.volumeLevelMax = 90;
   EXPECT_TRUE(value_after(build(request, draws({1.25, 0.3, 0.9})), "-filter_complex")
-                  .starts_with("[0:a]volume=0.9,atempo=1.25[a0];[1:a]volume=0.3[a1];"));
+                  .starts_with("[0:a]volume=0.9,atempo=1.25,apad[a0];[1:a]volume=0.3[a1];"));
 
   audio.adjustVolume = false;
   request.options.videoConcatOptions = {true, "C:\\in\\other.mp4", std::nullopt};
@@ -81,10 +82,17 @@ TEST(BuildFFmpegArgs, SpeedWithBackgroundMusic) {
   EXPECT_EQ(
       value_after(with_concat, "-filter_complex"),
       "[0:v]fps=30,scale=iw:1080:1[v0];[1:v]fps=30,scale=2*round(1080*dar/2):1080:1,setsar=1[v1];"
-      "[v0][v1]hstack=inputs=2[v];[0:a]atempo=1.25[a0];[2:a]volume=0.3[a1];[a0][a1]amix="
+      "[v0][v1]hstack=inputs=2[v];[0:a]atempo=1.25,apad[a0];[2:a]volume=0.3[a1];[a0][a1]amix="
       "inputs=2:duration=shortest"
       "[aout];[v]setpts=0.8*PTS,fps=30," +
           kColourFilter + "," + kSharpenFilters + "[vout]");
+
+  // At speed 1 the source's sound is only padded.
+  request.options.videoConcatOptions.enableConcat = false;
+  request.options.videoSpeedOptions.adjustSpeed = false;
+  EXPECT_TRUE(value_after(build(request, draws({0.3})), "-filter_complex")
+                  .starts_with("[0:a]apad[a0];[1:a]volume=0.3[a1];[a0][a1]amix=inputs=2:"
+                               "duration=shortest[aout];[0:v]eq="));
 }
 
 TEST(BuildFFmpegArgs, CustomMetadata) {
