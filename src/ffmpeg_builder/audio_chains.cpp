@@ -19,7 +19,10 @@ bool changes_tempo(const AudioSources& sources) {
   return sources.speed != 1.0;
 }
 
-// The source's own sound as "[a0]": its volume changed when asked, its tempo following the speed.
+// The source's own sound as "[a0]": its volume changed when asked, its tempo following the
+// speed, and silence after its end. FFmpeg 5.1's amix drops what it holds of its first input
+// when that input ends, seconds of it where the source is read ahead of the music (a still
+// picture at 1 fps), so the source never ends there and "-t" ends the mix with the picture.
 std::expected<std::string, std::string> source_chain(const request::AudioOptions& options,
                                                      const AudioSources& sources,
                                                      RandomSource& random) {
@@ -31,7 +34,7 @@ std::expected<std::string, std::string> source_chain(const request::AudioOptions
     filters.push_back("volume=" + format_real(*volume));
   }
   if (changes_tempo(sources)) filters.push_back("atempo=" + format_real(sources.speed));
-  if (filters.empty()) filters.push_back("acopy");
+  filters.push_back("apad");
   std::string chain = "[0:a]";
   for (std::size_t i = 0; i < filters.size(); ++i) chain += (i ? "," : "") + filters[i];
   return chain + "[a0]";

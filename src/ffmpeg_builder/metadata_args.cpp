@@ -5,7 +5,9 @@ namespace rw::ffmpeg_builder {
 std::vector<std::string> metadata_args(const request::MetadataOptions& options) {
   const std::string& mode = options.metadataMode;
   if (mode != "remove" && mode != "custom") return {};
-  std::vector<std::string> args = {"-map_metadata", "-1"};
+  // Chapters go with the rest: FFmpeg would copy them without their titles, and the MP4 would
+  // then name a chapter track it does not hold, which every reader reports.
+  std::vector<std::string> args = {"-map_metadata", "-1", "-map_chapters", "-1"};
   if (mode == "remove") return args;
 
   auto add_entry = [&](const std::string& key, const std::string& value) {

@@ -43,12 +43,23 @@ std::optional<Ratio> read_ratio(const std::optional<std::string>& text, char sep
   return Ratio{*numerator, *denominator};
 }
 
-// ffprobe names the field coded first, then the one shown first; an unknown order counts as
-// progressive.
-Fields fields_of(const std::optional<std::string>& field_order) {
-  if (field_order == "tt" || field_order == "bt") return Fields::kTopFirst;
-  if (field_order == "bb" || field_order == "tb") return Fields::kBottomFirst;
-  return Fields::kProgressive;
+// Interlaced video is broadcast and tape video: 480, 486, 576 or 1080 rows at 25 or 29.97
+// frames a second, two fields in each. Files often fail to say so: H.264 coded without
+// picture timing messages in a Matroska file, as capture programs write it, states
+// "progressive". Codecs whose decoders never weave two fields into one frame are left out, so
+// that phone HEVC and browser recordings keep their lists, as do other sizes and rates.
+bool may_be_interlaced(const request::Stream& stream, std::int32_t rows) {
+  const auto& order = stream.field_order;
+  if (order == "tt" || order == "bb" || order == "tb" || order == "bt") return true;
+  for (const char* progressive_only : {"hevc", "vp8", "vp9", "av1"}) {
+    if (stream.codec_name == progressive_only) return false;
+  }
+  if (rows != 480 && rows != 486 && rows != 576 && rows != 1080) return false;
+  const auto rate = read_ratio(stream.avg_frame_rate, '/');
+  if (!rate) return false;
+  const long whole =
+      std::lround(static_cast<double>(rate->numerator) / static_cast<double>(rate->denominator));
+  return whole == 25 || whole == 30;
 }
 
 std::optional<double> steady_frame_rate(const request::Stream& stream) {
@@ -90,7 +101,7 @@ std::expected<SourcePicture, std::string> source_picture(const request::VideoInf
     SourcePicture picture{{*width, *height},
                           square_pixels({*width, *height}, stream.sample_aspect_ratio),
                           stream.pix_fmt,
-                          fields_of(stream.field_order),
+                          may_be_interlaced(stream, *height),
                           steady_frame_rate(stream),
                           stated_colour(stream)};
     if (turns_sideways(stream.rotation)) {
@@ -113,18 +124,12 @@ std::vector<std::string> even_crop(FrameSize size) {
 }
 
 std::vector<std::string> deinterlace(const SourcePicture& picture) {
-  // One frame out for each frame in; frames that the decoder marks progressive pass untouched,
-  // as in a broadcast that switches between film and video. The field order is the stream's,
-  // since H.264 coded without picture timing messages decodes as bottom field first.
-  switch (picture.fields) {
-    case Fields::kProgressive:
-      return {};
-    case Fields::kTopFirst:
-      return {"bwdif=mode=send_frame:parity=tff:deint=interlaced"};
-    case Fields::kBottomFirst:
-      return {"bwdif=mode=send_frame:parity=bff:deint=interlaced"};
-  }
-  return {};
+  // idet marks each frame interlaced, top or bottom field first, or progressive by its picture,
+  // where the decoder's marks can be wrong (H.264 coded without picture timing messages decodes
+  // as bottom field first); bwdif then deinterlaces only the frames so marked, in their own
+  // field order, one frame out for each frame in.
+  if (!picture.may_be_interlaced) return {};
+  return {"idet", "bwdif=mode=send_frame:parity=auto:deint=interlaced"};
 }
 
 std::vector<std::string> pixel_format_args(const SourcePicture& picture) {

@@ -18,8 +18,6 @@ struct FrameSize {
   bool operator==(const FrameSize&) const = default;
 };
 
-enum class Fields { kProgressive, kTopFirst, kBottomFirst };
-
 // The source's first video stream as the filter graph receives it.
 struct SourcePicture {
   // FFmpeg turns decoded frames upright, so this is the displayed size: a phone's portrait
@@ -29,9 +27,9 @@ struct SourcePicture {
   // aspect of 64:45 shows 1024x576. The even size itself where the pixels are square.
   FrameSize square;
   std::optional<std::string> pixel_format;  // as decoded, when the probe said
-  // Whether each frame weaves two fields taken a field apart, and which of them is shown first,
-  // by the probe's field order.
-  Fields fields = Fields::kProgressive;
+  // Whether frames may weave two fields taken a field apart: where the probe's field order
+  // says so, and where it says otherwise but the codec, the size and the rate leave room for it.
+  bool may_be_interlaced = false;
   // The rate the frames come at, where the probe's nominal and average rates agree on one;
   // nothing for a variable rate or one the probe did not give.
   std::optional<double> steady_frame_rate;
@@ -48,8 +46,9 @@ FrameSize even_size(FrameSize size);
 // The crop to the even size, or nothing when both sides are even already.
 std::vector<std::string> even_crop(FrameSize size);
 
-// A deinterlacer for woven fields, or nothing for a progressive source. It must run before
-// anything scales the picture, which would blur the fields into each other.
+// A deinterlacer for the frames found to weave fields, or nothing for a source that cannot be
+// interlaced. It must run before anything scales the picture, which would blur the fields into
+// each other.
 std::vector<std::string> deinterlace(const SourcePicture& picture);
 
 // Output options that make every output 8-bit 4:2:0, which every player plays; nothing for a

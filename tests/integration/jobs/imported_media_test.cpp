@@ -1,5 +1,6 @@
 // Jobs on files users import that carry more than a picture and a length: a transparent WebM
-// logo, a browser's recording that states no length, and phone HDR with its colour description.
+// logo, a browser's recording that states no length, phone HDR with its colour description,
+// chapters, and sound that a still picture or a sound-first MOV carries under music.
 
 #include <fstream>
 #include <string>
@@ -54,6 +55,31 @@ class ImportedMedia : public ClipJobsTest {
     run_system_ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=1", "-c:v",
                        "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
                        clip("untagged.mp4")});
+    // A podcast: one picture a second over 20 s of voice; a MOV whose first stream is its
+    // sound; and music shorter than either, so that it loops.
+    const auto with_h264 = [](std::vector<std::string> args, const std::string& name) {
+      args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+      args.push_back(clip(name));
+      run_system_ffmpeg(args);
+    };
+    with_h264({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=1:duration=20", "-f", "lavfi", "-i",
+               "sine=frequency=300:duration=20"},
+              "podcast.mp4");
+    with_h264({"-f", "lavfi", "-i", "sine=frequency=300:duration=4", "-f", "lavfi", "-i",
+               "testsrc2=size=320x180:rate=30:duration=4", "-map", "0:a", "-map", "1:v", "-c:a",
+               "pcm_s16le"},
+              "sound_first.mov");
+    run_system_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=500:duration=3", clip("music.m4a")});
+    // A Matroska file with three titled chapters.
+    std::ofstream(clip("chapters.txt"))
+        << ";FFMETADATA1\n"
+        << "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=Intro\n"
+        << "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2000\ntitle=Middle\n"
+        << "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\nEND=3000\ntitle=End\n";
+    with_h264({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=3", "-f", "lavfi", "-i",
+               "sine=duration=3", "-i", clip("chapters.txt"), "-map", "0:v", "-map", "1:a",
+               "-map_chapters", "2"},
+              "chapters.mkv");
   }
 
   // One pixel of the output's first frame.
@@ -138,6 +164,62 @@ TEST_F(ImportedMedia, OutputsStateTheSourcesColourDescription) {
     for (const char* key : {"color_primaries", "color_transfer", "color_space", "color_range"}) {
       EXPECT_FALSE(video.contains(key)) << key << "=" << video.value(key, "");
     }
+  }
+}
+
+TEST_F(ImportedMedia, SoundUnderMusicLastsAsLongAsThePicture) {
+  const Json music = {{"addBackgroundMusic", true}, {"musicFile", clip("music.m4a")}};
+  const Json speed = {{"adjustSpeed", true}, {"speedMin", 1.11}, {"speedMax", 1.11}};
+  const struct {
+    const char* name;
+    const char* source;
+    Json options;
+    double seconds;
+  } cases[] = {
+      {"still picture, speed 1.11",
+       "podcast.mp4",
+       {{"audioOptions", music}, {"videoSpeedOptions", speed}},
+       20 / 1.11},
+      {"still picture beside a clip",
+       "podcast.mp4",
+       {{"audioOptions", music}, {"videoConcatOptions", stack("blue.mp4", "horizontal")}},
+       20},
+      {"sound as the first stream", "sound_first.mov", {{"audioOptions", music}}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto out = run_page_job(clip(c.source), c.options);
+    EXPECT_NEAR(duration_seconds(first_video_stream(out)), c.seconds, 0.05);
+    EXPECT_NEAR(duration_seconds(first_audio_stream(out)), c.seconds, 0.05);
+  }
+}
+
+TEST_F(ImportedMedia, RemovedMetadataTakesTheChaptersAlong) {
+  const struct {
+    Json metadata;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {{{"metadataMode", "remove"}}, {}},
+      {{{"metadataMode", "custom"}, {"customMetadata", {{"title", "Mine"}}}}, {}},
+      {{{"metadataMode", "preserve"}}, {"Intro", "Middle", "End"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.metadata.dump());
+    run_page_job(clip("chapters.mkv"), {{"metadataOptions", c.metadata}});
+    auto probed = rw::platform::run_process(
+        "/usr/bin/ffprobe", {"-v", "error", "-show_chapters", "-of", "json", page_job_output()});
+    ASSERT_TRUE(probed && probed->exit_code == 0);
+    std::vector<std::string> titles;
+    for (const Json& chapter : Json::parse(probed->stdout_bytes).value("chapters", Json::array())) {
+      titles.push_back(chapter.value("tags", Json::object()).value("title", ""));
+    }
+    EXPECT_EQ(titles, c.titles);
+    // Chapters without their track make every reader report the file.
+    auto decoded = rw::platform::run_process(
+        "/usr/bin/ffmpeg", {"-v", "error", "-xerror", "-i", page_job_output(), "-f", "null", "-"});
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->exit_code, 0);
+    EXPECT_EQ(decoded->stderr_bytes, "");
   }
 }
 

@@ -85,11 +85,23 @@ std::vector<std::string> JobsTest::new_log_records() const {
   return records;
 }
 
-nlohmann::ordered_json first_video_stream(const rw::jobs::VideoInfo& info) {
+namespace {
+
+nlohmann::ordered_json first_stream(const rw::jobs::VideoInfo& info, std::string_view type) {
   for (const auto& stream : info.streams.value_or(nlohmann::ordered_json::array())) {
-    if (stream.value("codec_type", "") == "video") return stream;
+    if (stream.value("codec_type", "") == type) return stream;
   }
   return nlohmann::ordered_json::object();
+}
+
+}  // namespace
+
+nlohmann::ordered_json first_video_stream(const rw::jobs::VideoInfo& info) {
+  return first_stream(info, "video");
+}
+
+nlohmann::ordered_json first_audio_stream(const rw::jobs::VideoInfo& info) {
+  return first_stream(info, "audio");
 }
 
 double duration_seconds(const nlohmann::ordered_json& record) {

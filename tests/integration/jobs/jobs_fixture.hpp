@@ -28,8 +28,9 @@ inline std::filesystem::path test_ffmpeg_path() {
 // Runs the system's FFmpeg directly and expects it to succeed.
 void run_system_ffmpeg(std::vector<std::string> args);
 
-// The first video stream of a probe's record, or an empty object.
+// The first video or audio stream of a probe's record, or an empty object.
 nlohmann::ordered_json first_video_stream(const rw::jobs::VideoInfo& info);
+nlohmann::ordered_json first_audio_stream(const rw::jobs::VideoInfo& info);
 // The "duration" text of a probe's format or stream object in seconds, 0 when there is none.
 double duration_seconds(const nlohmann::ordered_json& record);
 // The container's duration in seconds, 0 when the probe gave none.

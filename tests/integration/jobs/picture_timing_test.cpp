@@ -1,6 +1,7 @@
 // Jobs on sources whose frames are not what the output's timeline counts: phone video with a
-// variable rate, camera rates such as 29.97, interlaced broadcast fields and DVD pixels that are
-// not square. The picture must stay with its sound, come out progressive and keep its shape.
+// variable rate, camera rates such as 29.97, interlaced broadcast fields (stated or not) and DVD
+// pixels that are not square. The picture must stay with its sound, come out progressive and keep
+// its shape.
 
 #include <charconv>
 #include <cmath>
@@ -78,6 +79,14 @@ class PictureTiming : public ClipJobsTest {
     make({"-f", "lavfi", "-i",
           "sierpinski=size=720x576:rate=50:seed=1,trim=duration=3,tinterlace=4"},
          {"-c:v", "mpeg2video", "-q:v", "2", "-flags", "+ildct+ilme", "-top", "1"}, "dvd_rip.mpg");
+    // The same fields as a capture program writes them: 576i H.264 in Matroska, coded without
+    // picture timing messages, so its frames say bottom field first, and FFmpeg 5.1 states it
+    // progressive. And woven into frames that are coded and marked progressive.
+    std::vector<std::string> fields_coded = h264;
+    fields_coded.insert(fields_coded.end(), {"-flags", "+ildct+ilme"});
+    const std::string woven = "sierpinski=size=720x576:rate=50:seed=1,trim=duration=3,tinterlace=4";
+    make({"-f", "lavfi", "-i", woven + ",setfield=bff"}, fields_coded, "capture.mkv");
+    make({"-f", "lavfi", "-i", woven + ",setfield=prog"}, h264, "woven.mp4");
     make({"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=1,setsar=64/45"}, h264,
          "dvd.mp4");
     make({"-f", "lavfi", "-i", "testsrc2=size=180x320:rate=25:duration=1"}, h264, "portrait.mp4");
@@ -200,6 +209,11 @@ TEST_F(PictureTiming, InterlacedSourcesComeOutProgressive) {
       {"broadcast.mp4", {{"videoConcatOptions", stack("portrait.mp4", "horizontal")}}},
       {"dvd_rip.mpg", Json::object()},
       {"dvd_rip.mpg", {{"randomScalingOptions", zoom()}}},
+      {"capture.mkv", Json::object()},
+      {"capture.mkv", {{"randomScalingOptions", zoom()}}},
+      {"capture.mkv", {{"videoSpeedOptions", speed(1.2)}}},
+      {"capture.mkv", {{"videoConcatOptions", stack("portrait.mp4", "horizontal")}}},
+      {"woven.mp4", Json::object()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.source) + " " + c.options.dump());

@@ -22,6 +22,8 @@ using rw::ffmpeg_builder::testing::WarningCapture;
 using Args = std::vector<std::string>;
 
 const std::string kAlwaysOnChain = "[0:v]" + kColourFilter + "," + kSharpenFilters + "[vout]";
+// The filters that find and deinterlace the frames that weave fields.
+const std::string kFindFields = "idet,bwdif=mode=send_frame:parity=auto:deint=interlaced";
 
 Args build(const rw::request::PrepareFFmpegRequest& request, const std::vector<double>& script) {
   ScriptedRandom random(script);
@@ -65,18 +67,19 @@ TEST(BuildFFmpegArgs, SpeedWithBackgroundMusic) {
   const std::string video_chain =
       "[0:v]setpts=0.8*PTS,fps=30," + kColourFilter + "," + kSharpenFilters + "[vout]";
 
-  EXPECT_EQ(build(request, draws({1.25, 0.3})),
-            (Args{"-hide_banner", "-n", "-i", "C:\\in\\clip.mp4", "-stream_loop", "-1", "-i",
-                  *audio.musicFile, "-filter_complex",
-                  "[0:a]atempo=1.25[a0];[1:a]volume=0.3[a1];[a0][a1]amix=inputs=2:duration=shortest"
-                  "[aout];" +
-                      video_chain,
-                  "-map", "[vout]", "-map", "[aout]", "-t", "8.000", "C:\\out\\clip_1.mp4"}));
+  EXPECT_EQ(
+      build(request, draws({1.25, 0.3})),
+      (Args{"-hide_banner", "-n", "-i", "C:\\in\\clip.mp4", "-stream_loop", "-1", "-i",
+            *audio.musicFile, "-filter_complex",
+            "[0:a]atempo=1.25,apad[a0];[1:a]volume=0.3[a1];[a0][a1]amix=inputs=2:duration=shortest"
+            "[aout];" +
+                video_chain,
+            "-map", "[vout]", "-map", "[aout]", "-t", "8.000", "C:\\out\\clip_1.mp4"}));
 
   audio.adjustVolume = true;
   audio.volumeLevelMin = audio.volumeLevelMax = 90;
   EXPECT_TRUE(value_after(build(request, draws({1.25, 0.3, 0.9})), "-filter_complex")
-                  .starts_with("[0:a]volume=0.9,atempo=1.25[a0];[1:a]volume=0.3[a1];"));
+                  .starts_with("[0:a]volume=0.9,atempo=1.25,apad[a0];[1:a]volume=0.3[a1];"));
 
   audio.adjustVolume = false;
   request.options.videoConcatOptions = {true, "C:\\in\\other.mp4", std::nullopt};
@@ -88,10 +91,17 @@ TEST(BuildFFmpegArgs, SpeedWithBackgroundMusic) {
   EXPECT_EQ(
       value_after(with_concat, "-filter_complex"),
       "[0:v]fps=30,scale=iw:1080:1[v0];[1:v]fps=30,scale=2*round(1080*dar/2):1080:1,setsar=1[v1];"
-      "[v0][v1]hstack=inputs=2[v];[0:a]atempo=1.25[a0];[2:a]volume=0.3[a1];[a0][a1]amix="
+      "[v0][v1]hstack=inputs=2[v];[0:a]atempo=1.25,apad[a0];[2:a]volume=0.3[a1];[a0][a1]amix="
       "inputs=2:duration=shortest"
       "[aout];[v]setpts=0.8*PTS,fps=30," +
           kColourFilter + "," + kSharpenFilters + "[vout]");
+
+  // At speed 1 the source's sound is only padded.
+  request.options.videoConcatOptions.enableConcat = false;
+  request.options.videoSpeedOptions.adjustSpeed = false;
+  EXPECT_TRUE(value_after(build(request, draws({0.3})), "-filter_complex")
+                  .starts_with("[0:a]apad[a0];[1:a]volume=0.3[a1];[a0][a1]amix=inputs=2:"
+                               "duration=shortest[aout];[0:v]eq="));
 }
 
 TEST(BuildFFmpegArgs, CustomMetadata) {
@@ -103,8 +113,8 @@ TEST(BuildFFmpegArgs, CustomMetadata) {
   metadata.customFields = {{"artist", "Ann"}, {"", "x"}};
   const Args args = build(request, draws({}));
   EXPECT_EQ(Args(args.begin() + 11, args.end()),
-            (Args{"10.000", "-map_metadata", "-1", "-metadata", "title=Trip", "-metadata",
-                  "artist=Ann", "C:\\out\\clip_1.mp4"}));
+            (Args{"10.000", "-map_metadata", "-1", "-map_chapters", "-1", "-metadata", "title=Trip",
+                  "-metadata", "artist=Ann", "C:\\out\\clip_1.mp4"}));
 }
 
 TEST(BuildFFmpegArgs, MetadataModes) {
@@ -116,11 +126,11 @@ TEST(BuildFFmpegArgs, MetadataModes) {
       {"preserve", nullptr, {}},
       {"Remove", nullptr, {}},
       {"", nullptr, {}},
-      {"remove", R"({"title": "Trip"})", {"-map_metadata", "-1"}},
-      {"custom", R"(["title", "Trip"])", {"-map_metadata", "-1"}},
+      {"remove", R"({"title": "Trip"})", {"-map_metadata", "-1", "-map_chapters", "-1"}},
+      {"custom", R"(["title", "Trip"])", {"-map_metadata", "-1", "-map_chapters", "-1"}},
       {"custom",
        R"({"": "v", "k": null, "n": {"a": "b"}})",
-       {"-map_metadata", "-1", "-metadata", "=v"}},
+       {"-map_metadata", "-1", "-map_chapters", "-1", "-metadata", "=v"}},
   };
   for (const auto& c : cases) {
     auto request = base_request();
@@ -487,39 +497,63 @@ TEST(BuildFFmpegArgs, ZoomTakesFramesAtTheOutputRate) {
   }
 }
 
-// Woven fields are deinterlaced before anything scales them; progressive sources and those the
-// probe cannot tell keep their lists.
-TEST(BuildFFmpegArgs, InterlacedSourcesAreDeinterlacedFirst) {
-  const std::string top_first = "bwdif=mode=send_frame:parity=tff:deint=interlaced,";
-  const std::string bottom_first = "bwdif=mode=send_frame:parity=bff:deint=interlaced,";
+// Frames that weave fields are found by their picture and deinterlaced before anything scales
+// them, wherever the source may be interlaced, whatever its field order says; the sizes, rates
+// and codecs that interlaced video never has keep their lists.
+TEST(BuildFFmpegArgs, SourcesThatMayBeInterlacedAreDeinterlacedFirst) {
+  const std::string deinterlace = kFindFields + ",";
+  const auto stream = [](std::int32_t width, std::int32_t height, const char* rates,
+                         const char* field_order, std::optional<std::string> codec = "h264") {
+    rw::request::Stream video = probed_video(width, height, rates, field_order);
+    video.codec_name = std::move(codec);
+    return video;
+  };
   const struct {
-    const char* field_order;
+    const char* name;
+    rw::request::Stream video;
     bool stacked;
     std::string graph_start;
   } cases[] = {
-      {"tt", false, "[0:v]" + top_first + "eq="},
-      {"bb", false, "[0:v]" + bottom_first + "eq="},
-      // Coded one way and shown the other: the order shown counts.
-      {"tb", false, "[0:v]" + bottom_first + "eq="},
-      {"bt", false, "[0:v]" + top_first + "eq="},
-      {"tt", true, "[0:v]" + top_first + "fps=25,scale=iw:1080:1[v0];"},
-      {"progressive", false, "[0:v]eq="},
-      {"unknown", false, "[0:v]eq="},
-      {"progressive", true, "[0:v]fps=25,scale=iw:1080:1[v0];"},
+      {"1080i stated top first", stream(1920, 1080, "25/1", "tt"), false,
+       "[0:v]" + deinterlace + "eq="},
+      {"stated bottom first", stream(1920, 1080, "25/1", "bb"), false,
+       "[0:v]" + deinterlace + "eq="},
+      {"stated at any size and rate", stream(320, 240, "50/1", "bt", "hevc"), false,
+       "[0:v]" + deinterlace + "eq="},
+      {"1080i said to be progressive", stream(1920, 1080, "25/1", "progressive"), false,
+       "[0:v]" + deinterlace + "eq="},
+      {"field order unknown", stream(1920, 1080, "30000/1001", "unknown"), false,
+       "[0:v]" + deinterlace + "eq="},
+      {"PAL DVD, no codec named", stream(720, 576, "25/1", "progressive", std::nullopt), false,
+       "[0:v]" + deinterlace + "eq="},
+      {"NTSC, fields counted in the nominal rate", stream(720, 480, "60000/1001 30000/1001", ""),
+       false, "[0:v]" + deinterlace + "eq="},
+      {"stacked", stream(1920, 1080, "25/1", "tt"), true,
+       "[0:v]" + deinterlace + "fps=25,scale=iw:1080:1[v0];"},
+      {"720p", stream(1280, 720, "25/1", "progressive"), false, "[0:v]eq="},
+      {"2160p", stream(3840, 2160, "30/1", "progressive"), false, "[0:v]eq="},
+      {"1080p50", stream(1920, 1080, "50/1", "progressive"), false, "[0:v]eq="},
+      {"1080p23.976", stream(1920, 1080, "24000/1001", "progressive"), false, "[0:v]eq="},
+      {"phone HEVC", stream(1920, 1080, "30/1", "progressive", "hevc"), false, "[0:v]eq="},
+      {"VP9", stream(1920, 1080, "30/1", "progressive", "vp9"), false, "[0:v]eq="},
+      {"AV1", stream(1920, 1080, "25/1", "progressive", "av1"), false, "[0:v]eq="},
+      {"rate not given", stream(1920, 1080, "0/0", "progressive"), false, "[0:v]eq="},
+      {"progressive 720p stacked", stream(1280, 720, "25/1", "progressive"), true,
+       "[0:v]fps=25,scale=iw:720:1[v0];"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     auto request = base_request();
-    request.video.streams[0] = probed_video(1920, 1080, "25/1", c.field_order);
+    request.video.streams[0] = c.video;
     request.video.fps = 25;
     if (c.stacked) request.options.videoConcatOptions = {true, "b.mp4", "horizontal"};
-    EXPECT_TRUE(
-        value_after(build(request, draws({})), "-filter_complex").starts_with(c.graph_start))
-        << c.field_order << (c.stacked ? " stacked" : "");
+    const std::string graph = value_after(build(request, draws({})), "-filter_complex");
+    EXPECT_TRUE(graph.starts_with(c.graph_start)) << graph;
   }
   auto odd = base_request();
   odd.video.streams[0] = probed_video(1279, 719, "25/1", "tt");
   EXPECT_TRUE(value_after(build(odd, draws({})), "-filter_complex")
-                  .starts_with("[0:v]" + top_first + "crop=1278:718,eq="));
+                  .starts_with("[0:v]" + deinterlace + "crop=1278:718,eq="));
 }
 
 // A stack takes the first picture's pixel shape for the whole, so both are brought to square
@@ -538,26 +572,33 @@ TEST(BuildFFmpegArgs, NonSquarePixelsStackInSquarePixels) {
     std::string chains;
   } cases[] = {
       {"16:9 DVD beside", dvd("64:45"), "horizontal",
-       "[0:v]fps=25,scale=1024:576:1,setsar=1[v0];"
-       "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[0:v]" + kFindFields +
+           ",fps=25,scale=1024:576:1,setsar=1[v0];"
+           "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
       {"16:9 DVD above", dvd("64:45"), "vertical",
-       "[0:v]fps=25,scale=1024:576:1,setsar=1[v0];"
-       "[1:v]fps=25,scale=1024:2*round(1024/dar/2):1,setsar=1[v1];[v0][v1]vstack=inputs=2[v]"},
+       "[0:v]" + kFindFields +
+           ",fps=25,scale=1024:576:1,setsar=1[v0];"
+           "[1:v]fps=25,scale=1024:2*round(1024/dar/2):1,setsar=1[v1];[v0][v1]vstack=inputs=2[v]"},
       {"4:3 DVD, rounded to even", dvd("12:11"), "horizontal",
-       "[0:v]fps=25,scale=786:576:1,setsar=1[v0];"
-       "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[0:v]" + kFindFields +
+           ",fps=25,scale=786:576:1,setsar=1[v0];"
+           "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
       {"NTSC 4:3", probed_video(720, 480, "25/1", "progressive", "8:9"), "horizontal",
-       "[0:v]fps=25,scale=640:480:1,setsar=1[v0];"
-       "[1:v]fps=25,scale=2*round(480*dar/2):480:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[0:v]" + kFindFields +
+           ",fps=25,scale=640:480:1,setsar=1[v0];"
+           "[1:v]fps=25,scale=2*round(480*dar/2):480:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
       {"turned a quarter", turned, "horizontal",
-       "[0:v]fps=25,scale=576:1024:1,setsar=1[v0];"
-       "[1:v]fps=25,scale=2*round(1024*dar/2):1024:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[0:v]" + kFindFields +
+           ",fps=25,scale=576:1024:1,setsar=1[v0];"
+           "[1:v]fps=25,scale=2*round(1024*dar/2):1024:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
       {"square pixels", dvd("1:1"), "horizontal",
-       "[0:v]fps=25,scale=iw:576:1[v0];"
-       "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[0:v]" + kFindFields +
+           ",fps=25,scale=iw:576:1[v0];"
+           "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
       {"aspect unknown", dvd("0:1"), "horizontal",
-       "[0:v]fps=25,scale=iw:576:1[v0];"
-       "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[0:v]" + kFindFields +
+           ",fps=25,scale=iw:576:1[v0];"
+           "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
