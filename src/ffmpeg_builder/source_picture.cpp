@@ -22,8 +22,8 @@ struct Ratio {
   std::int64_t denominator;
 };
 
-// Two positive whole numbers around `separator`, as ffprobe writes rates ("30000/1001") and
-// sample aspects ("64:45"); its "0/0" and "0:1" for an unknown value give nothing.
+// Two positive whole numbers around `separator`, as ffprobe writes sample aspects ("64:45");
+// its "0:1" for an unknown value gives nothing.
 std::optional<Ratio> read_ratio(const std::optional<std::string>& text, char separator) {
   if (!text) return std::nullopt;
   const std::string_view whole = *text;
@@ -49,16 +49,6 @@ Fields fields_of(const std::optional<std::string>& field_order) {
   if (field_order == "tt" || field_order == "bt") return Fields::kTopFirst;
   if (field_order == "bb" || field_order == "tb") return Fields::kBottomFirst;
   return Fields::kProgressive;
-}
-
-std::optional<double> steady_frame_rate(const request::Stream& stream) {
-  const auto nominal = read_ratio(stream.r_frame_rate, '/');
-  const auto average = read_ratio(stream.avg_frame_rate, '/');
-  if (!nominal || !average ||
-      nominal->numerator * average->denominator != average->numerator * nominal->denominator) {
-    return std::nullopt;
-  }
-  return static_cast<double>(nominal->numerator) / static_cast<double>(nominal->denominator);
 }
 
 // The even stored size with its pixels made square: the width stretched by the sample aspect,
@@ -91,7 +81,6 @@ std::expected<SourcePicture, std::string> source_picture(const request::VideoInf
                           square_pixels({*width, *height}, stream.sample_aspect_ratio),
                           stream.pix_fmt,
                           fields_of(stream.field_order),
-                          steady_frame_rate(stream),
                           stated_colour(stream)};
     if (turns_sideways(stream.rotation)) {
       std::swap(picture.upright.width, picture.upright.height);

@@ -32,9 +32,6 @@ struct SourcePicture {
   // Whether each frame weaves two fields taken a field apart, and which of them is shown first,
   // by the probe's field order.
   Fields fields = Fields::kProgressive;
-  // The rate the frames come at, where the probe's nominal and average rates agree on one;
-  // nothing for a variable rate or one the probe did not give.
-  std::optional<double> steady_frame_rate;
   ColourDescription colour;
 };
 
