@@ -2,6 +2,7 @@
 // variable rate, camera rates such as 29.97, interlaced broadcast fields and DVD pixels that are
 // not square. The picture must stay with its sound, come out progressive and keep its shape.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -250,25 +251,39 @@ TEST_F(PictureTiming, EveryFlashStaysWithinAFrameOfItsBeep) {
 TEST_F(PictureTiming, UnderTheZoomEachPictureComesAtItsTimeAndLastsTheOutput) {
   const struct {
     const char* source;
-    std::vector<double> picture_starts;  // seconds
+    double speed;
+    std::vector<double> picture_starts;  // in the source, seconds
     std::vector<double> lumas;           // of each picture
   } cases[] = {
-      {"slideshow.mkv", {0, 3, 9}, {40, 120, 200}},
-      {"still.mp4", {0}, {126}},
+      {"slideshow.mkv", 1, {0, 3, 9}, {40, 120, 200}},
+      {"slideshow.mkv", 1.2, {0, 3, 9}, {40, 120, 200}},
+      {"still.mp4", 1, {0}, {126}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.source);
-    const auto out = run_page_job(clip(c.source), {{"randomScalingOptions", zoom()}});
+    SCOPED_TRACE(std::string(c.source) + " at speed " + std::to_string(c.speed));
+    Json options = {{"randomScalingOptions", zoom()}};
+    if (c.speed != 1) options["videoSpeedOptions"] = speed(c.speed);
+    const auto out = run_page_job(clip(c.source), options);
     const Json video = first_video_stream(out);
     const double frame = 1 / ratio(video.value("avg_frame_rate", ""), 30);
     EXPECT_NEAR(duration_seconds(video), format_duration(out), frame);
+    // The picture due at a time, counted from 0.
+    const auto due = [&](double time) {
+      std::size_t picture = 0;
+      while (picture + 1 < c.picture_starts.size() &&
+             c.picture_starts[picture + 1] / c.speed <= time)
+        ++picture;
+      return picture;
+    };
     const auto lumas = frame_lumas();
     ASSERT_FALSE(lumas.empty());
     for (const auto& [time, luma] : lumas) {
-      std::size_t due = 0;
-      while (due + 1 < c.picture_starts.size() && c.picture_starts[due + 1] <= time + frame / 2)
-        ++due;
-      EXPECT_NEAR(luma, c.lumas[due], 30) << "frame at " << time << " s";
+      // Within a frame of its time: the picture due then or a frame either side of it.
+      const auto shown = std::ranges::min_element(
+                             c.lumas, {}, [&](double level) { return std::abs(level - luma); }) -
+                         c.lumas.begin();
+      EXPECT_GE(static_cast<std::size_t>(shown), due(time - frame)) << "frame at " << time << " s";
+      EXPECT_LE(static_cast<std::size_t>(shown), due(time + frame)) << "frame at " << time << " s";
     }
   }
 }

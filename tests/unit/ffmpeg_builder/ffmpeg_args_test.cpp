@@ -412,7 +412,8 @@ TEST(BuildFFmpegArgs, SizesAreTheUprightEvenPicture) {
     // The zoom draws its segment's start, scale and two offsets.
     const Args args = build(request, draws({}, {0, 1.2, 0, 0}));
     const std::string graph = value_after(args, "-filter_complex");
-    EXPECT_TRUE(graph.starts_with("[0:v]" + c.crop + "fps=30:start_time=0,")) << graph;
+    EXPECT_TRUE(graph.starts_with("[0:v]" + c.crop + "fps=30:start_time=0:eof_action=pass,"))
+        << graph;
     EXPECT_NE(graph.find(":d=1:s=" + c.zoom_size + ":fps=30.000,"), std::string::npos) << graph;
   }
 }
@@ -451,13 +452,12 @@ TEST(BuildFFmpegArgs, ZoomTakesTheFramesOfTheOutputsTimeline) {
     const char* name;
     std::optional<double> fps;  // as the probe rounds the average rate
     bool stacked;
-    std::string chain_start;  // of the video chain
+    std::string chain_start;  // of the video chain, up to the colour change
   } cases[] = {
-      {"30 fps", 30, false, "[0:v]fps=30:start_time=0,tpad=stop_mode=clone:stop=-1,"},
-      {"a slideshow at 1 fps", 1, false, "[0:v]fps=1:start_time=0,tpad=stop_mode=clone:stop=-1,"},
-      {"rate not given", std::nullopt, false,
-       "[0:v]fps=30:start_time=0,tpad=stop_mode=clone:stop=-1,"},
-      {"in a stack", 30, true, "[v]fps=30:start_time=0,tpad=stop_mode=clone:stop=-1,"},
+      {"30 fps", 30, false, "[0:v]fps=30"},
+      {"a slideshow at 1 fps", 1, false, "[0:v]fps=1"},
+      {"rate not given", std::nullopt, false, "[0:v]fps=30"},
+      {"in a stack", 30, true, "[v]fps=30"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -467,7 +467,11 @@ TEST(BuildFFmpegArgs, ZoomTakesTheFramesOfTheOutputsTimeline) {
     request.options.randomScalingOptions = {true, 1, 1.2, 1.2, 1, 1};
     const std::string graph =
         value_after(build(request, draws({}, {0, 1.2, 0, 0})), "-filter_complex");
-    EXPECT_NE(graph.find(c.chain_start + kColourFilter + ",zoompan="), std::string::npos) << graph;
+    EXPECT_NE(
+        graph.find(c.chain_start + ":start_time=0:eof_action=pass,tpad=stop_mode=clone:stop=-1," +
+                   kColourFilter + ",zoompan="),
+        std::string::npos)
+        << graph;
   }
 }
 

@@ -232,7 +232,8 @@ TEST(BuildVideoFilters, ZoomStandsBetweenColourAndSharpening) {
 // rate, and under the zoom also from the output's start to its end. Text and fades stay where
 // they were; each filter is shown by its name, the timeline's by their whole text.
 TEST(BuildVideoFilters, FramesArePutOnTheOutputsTimelineOnce) {
-  const Filters timeline_24 = {"fps=24:start_time=0", "tpad=stop_mode=clone:stop=-1"};
+  const std::string from_start_to_end = ":start_time=0:eof_action=pass";
+  const std::string hold = "tpad=stop_mode=clone:stop=-1";
   const struct {
     const char* name;
     std::optional<double> fps;
@@ -242,7 +243,7 @@ TEST(BuildVideoFilters, FramesArePutOnTheOutputsTimelineOnce) {
     Filters expected;  // up to the sharpening
   } cases[] = {
       {"neither", 24, 1, false, 1, {"eq"}},
-      {"zoom", 24, 1, true, 1, {timeline_24[0], timeline_24[1], "eq", "zoompan"}},
+      {"zoom", 24, 1, true, 1, {"fps=24" + from_start_to_end, hold, "eq", "zoompan"}},
       {"zoom that places nothing", 24, 1, true, 1.5, {"eq"}},
       {"speed-up", 24, 1.2, false, 1, {"setpts", "fps=24", "drawtext", "eq"}},
       {"speed-up, zoom",
@@ -250,19 +251,19 @@ TEST(BuildVideoFilters, FramesArePutOnTheOutputsTimelineOnce) {
        1.2,
        true,
        1,
-       {"setpts", timeline_24[0], timeline_24[1], "drawtext", "eq", "zoompan"}},
+       {"setpts", "fps=24" + from_start_to_end, hold, "drawtext", "eq", "zoompan"}},
       {"rate not given, slow-down, zoom",
        std::nullopt,
        0.8,
        true,
        1,
-       {"setpts", "fps=30:start_time=0", timeline_24[1], "drawtext", "eq", "zoompan"}},
+       {"setpts", "fps=30" + from_start_to_end, hold, "drawtext", "eq", "zoompan"}},
       {"half a frame a second, zoom",
        0.5,
        1,
        true,
        1,
-       {"fps=1:start_time=0", timeline_24[1], "eq", "zoompan"}},
+       {"fps=1" + from_start_to_end, hold, "eq", "zoompan"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
