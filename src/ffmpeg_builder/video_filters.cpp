@@ -51,12 +51,12 @@ std::string colour_filter(RandomSource& random) {
 }
 
 // The frames on the output's timeline, at its rate. zoompan numbers the frames it is given from
-// 0 at its own rate, whatever times they came at, so under the zoom every frame of the output
-// is made first: from the output's start (a picture that starts late holds its first frame
-// until then) to its end ("-t" cuts the last frame held), its last frame kept where its time
-// rounds to the end. So a slideshow's few frames and a still keep their times and length. A
-// speed change alone needs only the rate: FFmpeg 5.1 drops or repeats frames of a changed
-// timing by its own rounding, a few frames behind the sound.
+// 0 at its own rate, whatever their times, so under the zoom every frame of the output is made
+// first, from its start to its end: a picture that starts late holds its first frame until it
+// comes, and the last frame is kept where its time rounds to the end, then held until "-t" cuts
+// it. So a slideshow's few frames and a still keep their times and length. A speed change alone
+// needs only the rate: FFmpeg 5.1 drops or repeats frames of a changed timing by its own
+// rounding, a few frames behind the sound.
 std::vector<std::string> frame_timeline(double frame_rate, bool zoomed) {
   const std::string rate = "fps=" + format_real(frame_rate);
   if (!zoomed) return {rate};

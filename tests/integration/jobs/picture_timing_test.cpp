@@ -1,6 +1,7 @@
 // Jobs on sources whose frames are not what the output's timeline counts: phone video with a
-// variable rate, camera rates such as 29.97, interlaced broadcast fields and DVD pixels that are
-// not square. The picture must stay with its sound, come out progressive and keep its shape.
+// variable rate, camera rates such as 29.97, picture and sound that start apart, slideshows and
+// stills, interlaced broadcast fields and DVD pixels that are not square. The picture must stay
+// with its sound, show each frame at its time, come out progressive and keep its shape.
 
 #include <algorithm>
 #include <charconv>
