@@ -19,6 +19,23 @@ bool changes_tempo(const AudioSources& sources) {
   return sources.speed != 1.0;
 }
 
+// The tempo change. atempo times its output on from its first sample, which keeps its own
+// time, so a sound that starts after the file would keep its start unscaled while the picture's
+// is scaled: it is first filled with silence from the file's start.
+std::vector<std::string> tempo_filters(const AudioSources& sources) {
+  std::vector<std::string> filters;
+  if (sources.source_sound_starts_late) filters.push_back("aresample=async=1:first_pts=0");
+  filters.push_back("atempo=" + format_real(sources.speed));
+  return filters;
+}
+
+// The source's sound through `filters` to the label `output`.
+std::string source_sound_chain(const std::vector<std::string>& filters, std::string_view output) {
+  std::string chain = "[0:a]";
+  for (std::size_t i = 0; i < filters.size(); ++i) chain += (i ? "," : "") + filters[i];
+  return chain + std::string(output);
+}
+
 // The source's own sound as "[a0]": its volume changed when asked, its tempo following the
 // speed, and silence after its end. FFmpeg 5.1's amix drops what it holds of its first input
 // when that input ends, seconds of it where the source is read ahead of the music (a still
@@ -33,11 +50,11 @@ std::expected<std::string, std::string> source_chain(const request::AudioOptions
     if (!volume) return std::unexpected(volume.error());
     filters.push_back("volume=" + format_real(*volume));
   }
-  if (changes_tempo(sources)) filters.push_back("atempo=" + format_real(sources.speed));
+  if (changes_tempo(sources)) {
+    for (std::string& filter : tempo_filters(sources)) filters.push_back(std::move(filter));
+  }
   filters.push_back("apad");
-  std::string chain = "[0:a]";
-  for (std::size_t i = 0; i < filters.size(); ++i) chain += (i ? "," : "") + filters[i];
-  return chain + "[a0]";
+  return source_sound_chain(filters, "[a0]");
 }
 
 }  // namespace
@@ -46,7 +63,7 @@ std::expected<std::vector<std::string>, std::string> audio_chains(
     const request::AudioOptions& options, const AudioSources& sources, RandomSource& random) {
   if (!sources.music_input) {
     if (sources.source_has_audio && changes_tempo(sources)) {
-      return std::vector<std::string>{"[0:a]atempo=" + format_real(sources.speed) + "[aout]"};
+      return std::vector<std::string>{source_sound_chain(tempo_filters(sources), "[aout]")};
     }
     return std::vector<std::string>{};
   }

@@ -14,6 +14,7 @@ namespace rw::ffmpeg_builder {
 struct AudioSources {
   std::optional<int> music_input;  // the music's input number, when music was chosen
   bool source_has_audio = false;
+  bool source_sound_starts_late = false;  // after the file's first stream
   double speed = 1;
 };
 

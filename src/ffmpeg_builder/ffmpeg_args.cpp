@@ -48,11 +48,18 @@ class CommandLine {
   int next_input_ = 0;
 };
 
-bool has_audio_stream(const request::VideoInfo& video) {
+// The source's first sound stream, the one "[0:a]" takes, or nothing.
+const request::Stream* first_audio_stream(const request::VideoInfo& video) {
   for (const request::Stream& stream : video.streams) {
-    if (stream.codec_type == "audio") return true;
+    if (stream.codec_type == "audio") return &stream;
   }
-  return false;
+  return nullptr;
+}
+
+// FFmpeg counts the file from its first stream's start, so a sound that starts later, as a
+// screen recorder's may, comes that much after the output's start.
+bool starts_after_the_file(const request::Stream& stream, const request::Format& format) {
+  return stream.start_time && format.start_time && *stream.start_time > *format.start_time;
 }
 
 std::string join(const std::vector<std::string>& parts, std::string_view separator) {
@@ -121,8 +128,6 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
   std::vector<std::string> filters;  // of the video chain, before the drawn ones
   // The zoom's picture: the source's, or the stack squeezed to the source's shape.
   FrameSize size = even_size(picture->upright);
-  FrameTiming timing =
-      picture->steady_frame_rate == frame_rate ? FrameTiming::kAtOutputRate : FrameTiming::kUneven;
 
   const request::VideoConcatOptions& concat = options.videoConcatOptions;
   if (concat.enableConcat && concat.concatVideoPath) {
@@ -130,7 +135,6 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
     chains = concat_chains(concat, *picture, frame_rate);
     video_label = "[v]";
     size = picture->square;
-    timing = FrameTiming::kAtOutputRate;
   } else {
     filters = deinterlace(*picture);
     for (std::string& crop : even_crop(picture->upright)) filters.push_back(std::move(crop));
@@ -157,14 +161,16 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
   const auto speed = draw_speed(options.videoSpeedOptions, random);
   if (!speed) return std::unexpected(speed.error());
   audio.speed = *speed;
-  audio.source_has_audio = has_audio_stream(video);
+  if (const request::Stream* sound = first_audio_stream(video)) {
+    audio.source_has_audio = true;
+    audio.source_sound_starts_late = starts_after_the_file(*sound, video.format);
+  }
 
   auto audio_graph = audio_chains(audio_options, audio, random);
   if (!audio_graph) return std::unexpected(audio_graph.error());
   chains.insert(chains.end(), audio_graph->begin(), audio_graph->end());
 
-  auto video_filters =
-      build_video_filters(request, *speed, size.width, size.height, timing, random);
+  auto video_filters = build_video_filters(request, *speed, size.width, size.height, random);
   if (!video_filters) return std::unexpected(video_filters.error());
   filters.insert(filters.end(), video_filters->begin(), video_filters->end());
   const std::vector<std::string> colour = colour_description_filter(picture->colour);

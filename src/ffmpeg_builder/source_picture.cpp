@@ -22,8 +22,8 @@ struct Ratio {
   std::int64_t denominator;
 };
 
-// Two positive whole numbers around `separator`, as ffprobe writes rates ("30000/1001") and
-// sample aspects ("64:45"); its "0/0" and "0:1" for an unknown value give nothing.
+// Two positive whole numbers around `separator`, as ffprobe writes sample aspects ("64:45");
+// its "0:1" for an unknown value gives nothing.
 std::optional<Ratio> read_ratio(const std::optional<std::string>& text, char separator) {
   if (!text) return std::nullopt;
   const std::string_view whole = *text;
@@ -62,16 +62,6 @@ bool may_be_interlaced(const request::Stream& stream, std::int32_t rows) {
   return whole == 25 || whole == 30;
 }
 
-std::optional<double> steady_frame_rate(const request::Stream& stream) {
-  const auto nominal = read_ratio(stream.r_frame_rate, '/');
-  const auto average = read_ratio(stream.avg_frame_rate, '/');
-  if (!nominal || !average ||
-      nominal->numerator * average->denominator != average->numerator * nominal->denominator) {
-    return std::nullopt;
-  }
-  return static_cast<double>(nominal->numerator) / static_cast<double>(nominal->denominator);
-}
-
 // The even stored size with its pixels made square: the width stretched by the sample aspect,
 // to the nearest even number.
 FrameSize square_pixels(FrameSize stored, const std::optional<std::string>& sample_aspect) {
@@ -102,7 +92,6 @@ std::expected<SourcePicture, std::string> source_picture(const request::VideoInf
                           square_pixels({*width, *height}, stream.sample_aspect_ratio),
                           stream.pix_fmt,
                           may_be_interlaced(stream, *height),
-                          steady_frame_rate(stream),
                           stated_colour(stream)};
     if (turns_sideways(stream.rotation)) {
       std::swap(picture.upright.width, picture.upright.height);

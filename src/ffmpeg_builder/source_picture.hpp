@@ -30,9 +30,6 @@ struct SourcePicture {
   // Whether frames may weave two fields taken a field apart: where the probe's field order
   // says so, and where it says otherwise but the codec, the size and the rate leave room for it.
   bool may_be_interlaced = false;
-  // The rate the frames come at, where the probe's nominal and average rates agree on one;
-  // nothing for a variable rate or one the probe did not give.
-  std::optional<double> steady_frame_rate;
   ColourDescription colour;
 };
 

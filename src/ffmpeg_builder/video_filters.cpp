@@ -50,6 +50,19 @@ std::string colour_filter(RandomSource& random) {
          ":saturation=" + format_real(saturation);
 }
 
+// The frames on the output's timeline, at its rate. zoompan numbers the frames it is given from
+// 0 at its own rate, whatever their times, so under the zoom every frame of the output is made
+// first, from its start to its end: a picture that starts late holds its first frame until it
+// comes, and the last frame is kept where its time rounds to the end, then held until "-t" cuts
+// it. So a slideshow's few frames and a still keep their times and length. A speed change alone
+// needs only the rate: FFmpeg 5.1 drops or repeats frames of a changed timing by its own
+// rounding, a few frames behind the sound.
+std::vector<std::string> frame_timeline(double frame_rate, bool zoomed) {
+  const std::string rate = "fps=" + format_real(frame_rate);
+  if (!zoomed) return {rate};
+  return {rate + ":start_time=0:eof_action=pass", "tpad=stop_mode=clone:stop=-1"};
+}
+
 void add_sharpen_denoise_noise(RandomSource& random, std::vector<std::string>& filters) {
   const std::string amount = format_real(random.real_in(1.0, 1.2));
   filters.push_back("unsharp=luma_msize_x=5:luma_msize_y=5:luma_amount=" + amount +
@@ -62,19 +75,15 @@ void add_sharpen_denoise_noise(RandomSource& random, std::vector<std::string>& f
 
 std::expected<std::vector<std::string>, std::string> build_video_filters(
     const request::PrepareFFmpegRequest& request, double speed, std::int32_t width,
-    std::int32_t height, FrameTiming timing, RandomSource& random) {
+    std::int32_t height, RandomSource& random) {
   const request::VideoInfo& video = request.video;
   const request::FFmpegOptions& options = request.options;
   const double total = output_duration(video.format.duration, speed);
   std::vector<std::string> filters;
 
   if (speed != 1.0) filters.push_back("setpts=" + format_real(1 / speed) + "*PTS");
-  // Frames at other times than the output's are set to its rate once, where they first need to
-  // be: before the zoom, else straight after the speed change. zoompan stamps one frame for
-  // each it receives at its own rate, and FFmpeg 5.1 drops or repeats frames of a changed
-  // timing by its own rounding, a few frames behind the sound.
+  // The timeline follows the speed change, so that text and fades see its frames.
   const std::size_t after_speed = filters.size();
-  const std::string output_rate = "fps=" + format_real(output_frame_rate(video.fps));
   bool zoomed = false;
   if (options.subtitleOptions.hardcodingSubtitle && video.subtitleInfo) {
     filters.push_back(subtitles_filter(*video.subtitleInfo, options.subtitleOptions));
@@ -95,13 +104,14 @@ std::expected<std::vector<std::string>, std::string> build_video_filters(
                                   speed, width, height, random);
     if (!zoom) return std::unexpected(zoom.error());
     if (*zoom) {
-      if (speed != 1.0 || timing == FrameTiming::kUneven) filters.push_back(output_rate);
       filters.push_back(std::move(**zoom));
       zoomed = true;
     }
   }
-  if (speed != 1.0 && !zoomed) {
-    filters.insert(filters.begin() + static_cast<std::ptrdiff_t>(after_speed), output_rate);
+  if (speed != 1.0 || zoomed) {
+    const std::vector<std::string> timeline = frame_timeline(output_frame_rate(video.fps), zoomed);
+    filters.insert(filters.begin() + static_cast<std::ptrdiff_t>(after_speed), timeline.begin(),
+                   timeline.end());
   }
   add_sharpen_denoise_noise(random, filters);
   return filters;

@@ -10,14 +10,10 @@
 
 namespace rw::ffmpeg_builder {
 
-// How the frames reach the video filters: evenly at the output's frame rate, or at other times
-// (a variable rate, or 29.97 where the output counts 30).
-enum class FrameTiming { kAtOutputRate, kUneven };
-
 // The video filters in their order, drawing their values as they go. Always holds the colour,
 // sharpening, denoising and noise filters. Fails on a range that cannot be drawn from.
 std::expected<std::vector<std::string>, std::string> build_video_filters(
     const request::PrepareFFmpegRequest& request, double speed, std::int32_t width,
-    std::int32_t height, FrameTiming timing, RandomSource& random);
+    std::int32_t height, RandomSource& random);
 
 }  // namespace rw::ffmpeg_builder

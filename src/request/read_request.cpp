@@ -99,8 +99,8 @@ std::expected<Stream, std::string> read_stream(const Json& value) {
       field<&Stream::field_order, read_optional_text>("field_order", Presence::kDefaulted),
       field<&Stream::sample_aspect_ratio, read_optional_text>("sample_aspect_ratio",
                                                               Presence::kDefaulted),
-      field<&Stream::r_frame_rate, read_optional_text>("r_frame_rate", Presence::kDefaulted),
       field<&Stream::avg_frame_rate, read_optional_text>("avg_frame_rate", Presence::kDefaulted),
+      field<&Stream::start_time, read_optional_real>("start_time", Presence::kDefaulted),
   };
   auto stream = read_record(value, "Stream", kFields);
   if (!stream || !value.is_object()) return stream;
@@ -115,7 +115,13 @@ std::expected<Format, std::string> read_format(const Json& value) {
   static constexpr std::array<Field<Format>, 1> kFields{
       field<&Format::duration, read_strict_real>("duration", Presence::kRequired),
   };
-  return read_record(value, "Format", kFields);
+  // Only ffprobe's own object has this key, so the array form keeps its one field.
+  static constexpr std::array<Field<Format>, 1> kObjectFields{
+      field<&Format::start_time, read_optional_real>("start_time", Presence::kDefaulted),
+  };
+  auto format = read_record(value, "Format", kFields);
+  if (!format || !value.is_object()) return format;
+  return read_record(value, "Format", kObjectFields, std::move(*format));
 }
 
 std::expected<std::optional<SubtitleInfo>, std::string> read_optional_subtitle_info(

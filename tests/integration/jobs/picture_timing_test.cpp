@@ -1,8 +1,10 @@
 // Jobs on sources whose frames are not what the output's timeline counts: phone video with a
-// variable rate, camera rates such as 29.97, interlaced broadcast fields (stated or not) and DVD
-// pixels that are not square. The picture must stay with its sound, come out progressive and keep
+// variable rate, camera rates such as 29.97, picture and sound that start apart, slideshows and
+// stills, interlaced broadcast fields (stated or not) and DVD pixels that are not square. The
+// picture must stay with its sound, show each frame at its time, come out progressive and keep
 // its shape.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -48,16 +50,19 @@ class PictureTiming : public ClipJobsTest {
       inputs.push_back(clip(name));
       run_system_ffmpeg(inputs);
     };
-    // Black with two white frames every 60 frames, and a beep starting with each flash. A
-    // 29.97 interview long enough for a 0.1 % drift to pass a frame, and a phone clip at 30
-    // frames per second that drops every other frame from 6 to 14 s.
-    const auto flash = [](const std::string& rate, const std::string& seconds) {
+    // Black with two white frames every 60 frames from frame `first`, and a beep starting with
+    // each flash, from `first` seconds into the sound. A 29.97 interview long enough for a
+    // 0.1 % drift to pass a frame, and a phone clip at 30 frames per second that drops every
+    // other frame from 6 to 14 s.
+    const auto flash = [](const std::string& rate, const std::string& seconds,
+                          const std::string& first = "0") {
       return "color=black:size=160x90:rate=" + rate + ":duration=" + seconds +
-             ",drawbox=color=white:thickness=fill:enable='lt(mod(n\\,60)\\,2)'";
+             ",drawbox=color=white:thickness=fill:enable='lt(mod(n-" + first + "\\,60)\\,2)'";
     };
-    const auto beep = [](const std::string& period, const std::string& seconds) {
-      return "aevalsrc='if(lt(mod(t\\," + period + ")\\,0.1)\\,0.5*sin(2*PI*1000*t)\\,0)'" +
-             ":s=48000:d=" + seconds;
+    const auto beep = [](const std::string& period, const std::string& seconds,
+                         const std::string& first = "0") {
+      return "aevalsrc='if(lt(mod(t-" + first + "\\," + period +
+             ")\\,0.1)\\,0.5*sin(2*PI*1000*t)\\,0)':s=48000:d=" + seconds;
     };
     std::vector<std::string> with_sound = h264;
     with_sound.insert(with_sound.end(), {"-c:a", "aac", "-shortest"});
@@ -68,6 +73,29 @@ class PictureTiming : public ClipJobsTest {
     make({"-f", "lavfi", "-i", flash("30", "20") + ",select='not(between(t\\,6\\,14)*mod(n\\,2))'",
           "-f", "lavfi", "-i", beep("2", "20")},
          variable, "phone.mp4");
+    // Streams that start apart, each flash still with its beep: a capture whose picture starts
+    // 0.52 s after its sound (its sound moved 0.52 s earlier), and a screen recording whose
+    // sound starts 0.28 s after its picture. The first flash comes a second into the picture.
+    std::vector<std::string> apart = h264;
+    apart.insert(apart.end(), {"-c:a", "aac"});
+    make({"-itsoffset", "-0.52", "-f", "lavfi", "-i", beep("2", "20", "1.52"), "-f", "lavfi", "-i",
+          flash("30", "20", "30"), "-map", "1:v", "-map", "0:a"},
+         apart, "picture_late.mkv");
+    make({"-f", "lavfi", "-i", flash("30", "20", "30"), "-itsoffset", "0.28", "-f", "lavfi", "-i",
+          beep("2", "20", "0.72"), "-map", "0:v", "-map", "1:a"},
+         apart, "sound_late.mp4");
+    run_system_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=200:duration=5", clip("music.mp3")});
+    // A slideshow: three pictures at 0, 3 and 9 s over 12 s of sound, which the probe states as
+    // a steady rate of one frame a second; and one still picture over 20 s of sound.
+    make({"-f", "lavfi", "-i",
+          "color=black:size=160x90:rate=1:duration=12,format=yuv420p,"
+          "geq=lum='if(gte(T\\,9)\\,200\\,if(gte(T\\,3)\\,120\\,40))':cb=128:cr=128,"
+          "select='eq(n\\,0)+eq(n\\,3)+eq(n\\,9)'",
+          "-f", "lavfi", "-i", "sine=frequency=440:duration=12", "-vsync", "vfr"},
+         apart, "slideshow.mkv");
+    make({"-f", "lavfi", "-i", "color=gray:size=160x90:rate=25:duration=0.04", "-f", "lavfi", "-i",
+          "sine=frequency=440:duration=20"},
+         apart, "still.mp4");
     // A broadcast capture and a DVD rip: fields of 50 moments a second woven into 25 frames,
     // coded as interlaced, top field first.
     std::vector<std::string> interlaced = h264;
@@ -103,31 +131,49 @@ class PictureTiming : public ClipJobsTest {
   static Json speed(double factor) {
     return {{"adjustSpeed", true}, {"speedMin", factor}, {"speedMax", factor}};
   }
+  // Quiet enough that every beep stands out of the mix.
+  static Json music() {
+    return {{"addBackgroundMusic", true},
+            {"musicFile", clip("music.mp3")},
+            {"backgroundMusicVolumeMin", 30},
+            {"backgroundMusicVolumeMax", 30}};
+  }
 
-  // The times of the output's flashes: its first white frame after a dark one.
-  static std::vector<double> flash_times() {
+  // The time and mean luma of each of the output's frames.
+  static std::vector<std::pair<double, double>> frame_lumas() {
     const Json frames = Json::parse(run_tool(
         "/usr/bin/ffprobe",
         {"-v", "error", "-f", "lavfi", "-i", "movie=" + page_job_output() + ",signalstats",
          "-show_entries", "frame=pts_time:frame_tags=lavfi.signalstats.YAVG", "-of", "json"}));
-    std::vector<double> times;
-    bool was_white = false;
+    std::vector<std::pair<double, double>> lumas;
     for (const Json& frame : frames.value("frames", Json::array())) {
       const std::string luma = frame["tags"].value("lavfi.signalstats.YAVG", "0");
-      const bool white = std::strtod(luma.c_str(), nullptr) > 128;
-      if (white && !was_white)
-        times.push_back(std::strtod(frame.value("pts_time", "0").c_str(), nullptr));
+      lumas.emplace_back(std::strtod(frame.value("pts_time", "0").c_str(), nullptr),
+                         std::strtod(luma.c_str(), nullptr));
+    }
+    return lumas;
+  }
+
+  // The times of the output's flashes: its first white frame after a dark one.
+  static std::vector<double> flash_times() {
+    std::vector<double> times;
+    bool was_white = false;
+    for (const auto& [time, luma] : frame_lumas()) {
+      const bool white = luma > 128;
+      if (white && !was_white) times.push_back(time);
       was_white = white;
     }
     return times;
   }
 
   // The times the output's beeps start: a loud sample after a tenth of a second of silence.
+  // The sound is read from the file's start, silence filling what comes before its own.
   static std::vector<double> beep_times() {
     constexpr int kRate = 48000;
     const std::string pcm =
-        run_tool("/usr/bin/ffmpeg", {"-v", "error", "-i", page_job_output(), "-ac", "1", "-ar",
-                                     std::to_string(kRate), "-f", "s16le", "-"});
+        run_tool("/usr/bin/ffmpeg",
+                 {"-v", "error", "-i", page_job_output(), "-af", "aresample=async=1:first_pts=0",
+                  "-ac", "1", "-ar", std::to_string(kRate), "-f", "s16le", "-"});
     std::vector<double> times;
     long quiet = kRate;
     for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
@@ -181,6 +227,20 @@ TEST_F(PictureTiming, EveryFlashStaysWithinAFrameOfItsBeep) {
       {"variable rate, speed 1.2, zoom",
        "phone.mp4",
        {{"videoSpeedOptions", speed(1.2)}, {"randomScalingOptions", zoom()}}},
+      {"picture 0.52 s late, zoom", "picture_late.mkv", {{"randomScalingOptions", zoom()}}},
+      {"picture late, side by side, zoom",
+       "picture_late.mkv",
+       {{"videoConcatOptions", stack("portrait.mp4", "horizontal")},
+        {"randomScalingOptions", zoom()}}},
+      {"picture late, music, speed 1.5, zoom",
+       "picture_late.mkv",
+       {{"audioOptions", music()},
+        {"videoSpeedOptions", speed(1.5)},
+        {"randomScalingOptions", zoom()}}},
+      {"sound 0.28 s late, speed 1.5", "sound_late.mp4", {{"videoSpeedOptions", speed(1.5)}}},
+      {"sound late, music, speed 1.5",
+       "sound_late.mp4",
+       {{"audioOptions", music()}, {"videoSpeedOptions", speed(1.5)}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,6 +254,46 @@ TEST_F(PictureTiming, EveryFlashStaysWithinAFrameOfItsBeep) {
       // Two milliseconds over the frame: a picture set to the output's rate may stand half a
       // frame late, and atempo starts a sped-up beep about 16 ms early.
       EXPECT_NEAR(flashes[i], beeps[i], frame + 0.002) << "beep " << i;
+    }
+  }
+}
+
+TEST_F(PictureTiming, UnderTheZoomEachPictureComesAtItsTimeAndLastsTheOutput) {
+  const struct {
+    const char* source;
+    double speed;
+    std::vector<double> picture_starts;  // in the source, seconds
+    std::vector<double> lumas;           // of each picture
+  } cases[] = {
+      {"slideshow.mkv", 1, {0, 3, 9}, {40, 120, 200}},
+      {"slideshow.mkv", 1.2, {0, 3, 9}, {40, 120, 200}},
+      {"still.mp4", 1, {0}, {126}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " at speed " + std::to_string(c.speed));
+    Json options = {{"randomScalingOptions", zoom()}};
+    if (c.speed != 1) options["videoSpeedOptions"] = speed(c.speed);
+    const auto out = run_page_job(clip(c.source), options);
+    const Json video = first_video_stream(out);
+    const double frame = 1 / ratio(video.value("avg_frame_rate", ""), 30);
+    EXPECT_NEAR(duration_seconds(video), format_duration(out), frame);
+    // The picture due at a time, counted from 0.
+    const auto due = [&](double time) {
+      std::size_t picture = 0;
+      while (picture + 1 < c.picture_starts.size() &&
+             c.picture_starts[picture + 1] / c.speed <= time)
+        ++picture;
+      return picture;
+    };
+    const auto lumas = frame_lumas();
+    ASSERT_FALSE(lumas.empty());
+    for (const auto& [time, luma] : lumas) {
+      // Within a frame of its time: the picture due then or a frame either side of it.
+      const auto shown = std::ranges::min_element(
+                             c.lumas, {}, [&](double level) { return std::abs(level - luma); }) -
+                         c.lumas.begin();
+      EXPECT_GE(static_cast<std::size_t>(shown), due(time - frame)) << "frame at " << time << " s";
+      EXPECT_LE(static_cast<std::size_t>(shown), due(time + frame)) << "frame at " << time << " s";
     }
   }
 }

@@ -40,15 +40,17 @@ Json bare_entry(const Json& entry) {
     for (const char* key :
          {"coded_width", "coded_height", "width", "height", "pix_fmt", "side_data_list", "tags",
           "codec_name", "color_primaries", "color_transfer", "color_space", "color_range",
-          "field_order", "sample_aspect_ratio", "r_frame_rate", "avg_frame_rate"}) {
+          "field_order", "sample_aspect_ratio", "avg_frame_rate", "start_time"}) {
       if (stream.contains(key)) bare[key] = stream[key];
     }
     streams.push_back(bare);
   }
-  return {{"path", entry["path"]},
-          {"streams", streams},
-          {"format", {{"duration", entry["format"]["duration"]}}},
-          {"fps", entry["fps"]}};
+  return {
+      {"path", entry["path"]},
+      {"streams", streams},
+      {"format",
+       {{"duration", entry["format"]["duration"]}, {"start_time", entry["format"]["start_time"]}}},
+      {"fps", entry["fps"]}};
 }
 
 // What reaches the host: the page's request written out as text and parsed again.
@@ -98,11 +100,13 @@ TEST(PageSourceRequest, AProbedSourceReadsAsIfThePageKeysWereNotThere) {
   picture.rotation = 90;
   picture.codec_name = "mpeg4";
   picture.sample_aspect_ratio = "1:1";
-  picture.r_frame_rate = picture.avg_frame_rate = "10/1";
+  picture.avg_frame_rate = "10/1";
+  picture.start_time = 0;
   EXPECT_EQ(video.streams[0], picture);
   EXPECT_EQ(video.streams[1].codec_type, "audio");
   EXPECT_FALSE(video.streams[1].coded_width.has_value());
   EXPECT_NEAR(video.format.duration, 0.5, 0.1);
+  EXPECT_EQ(video.format.start_time, 0);
   EXPECT_EQ(video.fps, 10.0);
   EXPECT_FALSE(video.subtitleInfo.has_value());
   EXPECT_TRUE(full->isPreview);

@@ -429,7 +429,8 @@ TEST(BuildFFmpegArgs, SizesAreTheUprightEvenPicture) {
     // The zoom draws its segment's start, scale and two offsets.
     const Args args = build(request, draws({}, {0, 1.2, 0, 0}));
     const std::string graph = value_after(args, "-filter_complex");
-    EXPECT_TRUE(graph.starts_with("[0:v]" + c.crop + "eq=")) << graph;
+    EXPECT_TRUE(graph.starts_with("[0:v]" + c.crop + "fps=30:start_time=0:eof_action=pass,"))
+        << graph;
     EXPECT_NE(graph.find(":d=1:s=" + c.zoom_size + ":fps=30.000,"), std::string::npos) << graph;
   }
 }
@@ -450,50 +451,87 @@ TEST(BuildFFmpegArgs, OddSourcesStackAtEvenSizes) {
                                "2):1,setsar=1[v1];[v0][v1]vstack=inputs=2[v];[v]eq="));
 }
 
-// A video stream as ffprobe describes its timing and pixels.
-rw::request::Stream probed_video(std::int32_t width, std::int32_t height, const char* rates,
+// A video stream as ffprobe describes its fields and pixels.
+rw::request::Stream probed_video(std::int32_t width, std::int32_t height, const char* rate,
                                  const char* field_order = "progressive",
                                  const char* sample_aspect = "1:1") {
   rw::request::Stream video{"video", width, height};
-  const std::string both = rates;
-  const std::size_t cut = both.find(' ');
-  video.r_frame_rate = both.substr(0, cut);
-  video.avg_frame_rate = cut == std::string::npos ? both : both.substr(cut + 1);
+  video.avg_frame_rate = rate;
   video.field_order = field_order;
   video.sample_aspect_ratio = sample_aspect;
   return video;
 }
 
-// The zoom counts output frames, so frames at other times are first set to the output's rate;
-// a source that has that rate already, or a stack, which is made at it, keeps its list.
-TEST(BuildFFmpegArgs, ZoomTakesFramesAtTheOutputRate) {
+// The zoom numbers the frames it is given, so every source's frames are first put on the
+// output's timeline, whatever rates the probe states (a slideshow states a steady 1/1): after a
+// stack too, which starts where its later picture does.
+TEST(BuildFFmpegArgs, ZoomTakesTheFramesOfTheOutputsTimeline) {
   const struct {
     const char* name;
-    rw::request::Stream video;
-    double fps;  // as the probe rounds the average rate
+    std::optional<double> fps;  // as the probe rounds the average rate
     bool stacked;
-    std::string rate;  // between the colour change and the zoom
+    std::string chain_start;  // of the video chain, up to the colour change
   } cases[] = {
-      {"steady 30", probed_video(1920, 1080, "30/1"), 30, false, ""},
-      {"steady 25", probed_video(1920, 1080, "25/1"), 25, false, ""},
-      {"29.97", probed_video(1920, 1080, "30000/1001"), 30, false, "fps=30,"},
-      {"23.976", probed_video(1920, 1080, "24000/1001"), 24, false, "fps=24,"},
-      {"59.94", probed_video(1920, 1080, "60000/1001"), 60, false, "fps=60,"},
-      {"variable", probed_video(1920, 1080, "30/1 24/1"), 24, false, "fps=24,"},
-      {"rates not given", {"video", 1920, 1080}, 30, false, "fps=30,"},
-      {"unknown average", probed_video(1920, 1080, "30/1 0/0"), 30, false, "fps=30,"},
-      {"29.97 in a stack", probed_video(1920, 1080, "30000/1001"), 30, true, ""},
+      {"30 fps", 30, false, "[0:v]fps=30"},
+      {"a slideshow at 1 fps", 1, false, "[0:v]fps=1"},
+      {"rate not given", std::nullopt, false, "[0:v]fps=30"},
+      {"in a stack", 30, true, "[v]fps=30"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto request = base_request();
-    request.video.streams[0] = c.video;
     request.video.fps = c.fps;
     if (c.stacked) request.options.videoConcatOptions = {true, "b.mp4", "horizontal"};
     request.options.randomScalingOptions = {true, 1, 1.2, 1.2, 1, 1};
     const std::string graph =
         value_after(build(request, draws({}, {0, 1.2, 0, 0})), "-filter_complex");
-    EXPECT_NE(graph.find(kColourFilter + "," + c.rate + "zoompan="), std::string::npos) << graph;
+    EXPECT_NE(
+        graph.find(c.chain_start + ":start_time=0:eof_action=pass,tpad=stop_mode=clone:stop=-1," +
+                   kColourFilter + ",zoompan="),
+        std::string::npos)
+        << graph;
+  }
+}
+
+// atempo keeps the time of its first sample, so a sound that starts after the file is filled
+// from the file's start before its tempo changes; every other sound keeps its chain.
+TEST(BuildFFmpegArgs, SoundThatStartsAfterTheFileIsFilledBeforeItsTempoChanges) {
+  const std::string fill = "aresample=async=1:first_pts=0,";
+  const struct {
+    const char* name;
+    std::optional<double> sound_start;
+    std::optional<double> file_start;
+    double speed;
+    bool music;
+    std::string graph_start;
+  } cases[] = {
+      {"0.28 s late", 0.28, 0, 1.25, false, "[0:a]" + fill + "atempo=1.25[aout];"},
+      {"late, music", 0.28, 0, 1.25, true,
+       "[0:a]volume=0.9," + fill + "atempo=1.25,apad[a0];[1:a]volume=0.3[a1];"},
+      {"late, speed 1", 0.28, 0, 1, false, "[0:v]eq="},
+      {"late, music, speed 1", 0.28, 0, 1, true, "[0:a]volume=0.9,apad[a0];"},
+      {"first in the file", 0.021, 0.021, 1.25, false, "[0:a]atempo=1.25[aout];"},
+      {"picture late", 0, 0, 1.25, false, "[0:a]atempo=1.25[aout];"},
+      {"starts not given", std::nullopt, std::nullopt, 1.25, false, "[0:a]atempo=1.25[aout];"},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto request = base_request();
+    request.video.streams[0].start_time = 0.52;
+    request.video.streams[1].start_time = c.sound_start;
+    request.video.format.start_time = c.file_start;
+    request.options.videoSpeedOptions = {true, c.speed, c.speed};
+    std::vector<double> before = {c.speed};
+    if (c.music) {
+      auto& audio = request.options.audioOptions;
+      audio.addBackgroundMusic = true;
+      audio.musicFile = folder.file("song.mp3");
+      audio.adjustVolume = true;
+      before.insert(before.end(), {0.3, 0.9});
+    }
+    const std::string graph = value_after(build(request, draws(before)), "-filter_complex");
+    EXPECT_TRUE(graph.starts_with(c.graph_start)) << graph;
   }
 }
 
@@ -526,8 +564,8 @@ TEST(BuildFFmpegArgs, SourcesThatMayBeInterlacedAreDeinterlacedFirst) {
        "[0:v]" + deinterlace + "eq="},
       {"PAL DVD, no codec named", stream(720, 576, "25/1", "progressive", std::nullopt), false,
        "[0:v]" + deinterlace + "eq="},
-      {"NTSC, fields counted in the nominal rate", stream(720, 480, "60000/1001 30000/1001", ""),
-       false, "[0:v]" + deinterlace + "eq="},
+      {"NTSC, no field order", stream(720, 480, "30000/1001", ""), false,
+       "[0:v]" + deinterlace + "eq="},
       {"stacked", stream(1920, 1080, "25/1", "tt"), true,
        "[0:v]" + deinterlace + "fps=25,scale=iw:1080:1[v0];"},
       {"720p", stream(1280, 720, "25/1", "progressive"), false, "[0:v]eq="},

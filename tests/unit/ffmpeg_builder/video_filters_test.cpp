@@ -16,7 +16,6 @@ namespace {
 using rw::ffmpeg_builder::build_video_filters;
 using rw::ffmpeg_builder::build_watermark_chains;
 using rw::ffmpeg_builder::drawtext_font_file;
-using rw::ffmpeg_builder::FrameTiming;
 using rw::ffmpeg_builder::thread_random_source;
 using rw::ffmpeg_builder::testing::base_request;
 using rw::ffmpeg_builder::testing::draws;
@@ -25,13 +24,11 @@ using rw::ffmpeg_builder::testing::ScriptedRandom;
 using rw::ffmpeg_builder::testing::WarningCapture;
 using Filters = std::vector<std::string>;
 
-constexpr FrameTiming kSteady = FrameTiming::kAtOutputRate;
-
 // The filters before the always-on colour change, for the given speed and draws.
 Filters optional_filters(const rw::request::PrepareFFmpegRequest& request, double speed,
                          const std::vector<double>& before) {
   ScriptedRandom random(draws(before));
-  auto filters = build_video_filters(request, speed, 1920, 1080, kSteady, random);
+  auto filters = build_video_filters(request, speed, 1920, 1080, random);
   EXPECT_TRUE(filters.has_value()) << filters.error();
   EXPECT_EQ(random.left(), 0u);
   if (!filters) return {};
@@ -47,7 +44,7 @@ std::string font() {
 
 TEST(BuildVideoFilters, EveryOptionOffGivesTheFourAlwaysOnFilters) {
   ScriptedRandom random(draws({}));
-  const auto filters = build_video_filters(base_request(), 1, 1920, 1080, kSteady, random);
+  const auto filters = build_video_filters(base_request(), 1, 1920, 1080, random);
   ASSERT_TRUE(filters.has_value());
   ASSERT_EQ(filters->size(), 4u);
   EXPECT_EQ((*filters)[0], kColourFilter);
@@ -76,8 +73,7 @@ TEST(BuildVideoFilters, RealGeneratorKeepsEveryValueInItsRange) {
                                               {0.95, 1.05}, {1.0, 1.2}, {4.0, 10.0},   {1.0, 10.0}};
   std::set<std::string> positions;
   for (int call = 0; call < 3000; ++call) {
-    const auto filters =
-        build_video_filters(request, 1, 1920, 1080, kSteady, thread_random_source());
+    const auto filters = build_video_filters(request, 1, 1920, 1080, thread_random_source());
     ASSERT_TRUE(filters.has_value());
     std::string joined;
     for (const std::string& filter : *filters) joined += (joined.empty() ? "" : ",") + filter;
@@ -182,7 +178,7 @@ TEST(BuildVideoFilters, ScrollSpeedAndPositionRanges) {
   text.scrolling = true;
   text.scrollSpeedMin = text.scrollSpeedMax = 10;
   ScriptedRandom random(draws({10, 44}));
-  const auto filters = build_video_filters(request, 1, 1920, 1080, kSteady, random);
+  const auto filters = build_video_filters(request, 1, 1920, 1080, random);
   ASSERT_TRUE(filters.has_value());
   EXPECT_TRUE((*filters)[0].ends_with(":x=mod(t*200\\,w+tw)-tw:y=h*0.44"));
   EXPECT_EQ(random.draws()[0].kind, 'i');
@@ -224,79 +220,70 @@ TEST(BuildVideoFilters, ZoomStandsBetweenColourAndSharpening) {
   auto request = base_request();
   request.options.randomScalingOptions = {true, 1, 1, 1.3, 1, 3};
   ScriptedRandom random(draws({}, {2, 1.5, 1.23456, 0.1, -0.25}));
-  const auto filters = build_video_filters(request, 1, 1920, 1080, kSteady, random);
+  const auto filters = build_video_filters(request, 1, 1920, 1080, random);
   ASSERT_TRUE(filters.has_value());
-  ASSERT_EQ(filters->size(), 5u);
-  EXPECT_TRUE((*filters)[1].starts_with("zoompan=z='if(between(on,45,104),"));
-  EXPECT_TRUE((*filters)[2].starts_with("unsharp="));
+  ASSERT_EQ(filters->size(), 7u);
+  EXPECT_EQ((*filters)[2], kColourFilter);
+  EXPECT_TRUE((*filters)[3].starts_with("zoompan=z='if(between(on,45,104),"));
+  EXPECT_TRUE((*filters)[4].starts_with("unsharp="));
 }
 
-TEST(BuildVideoFilters, ZoomAfterASpeedChangeTakesFramesAtTheOutputRate) {
-  // zoompan takes one frame per output frame, so the changed timing is first turned into
-  // frames at the zoom's rate; the segment lies on the output's timeline (8 s at speed 1.25).
-  const struct {
-    std::optional<double> fps;
-    double speed;
-    std::string rate_filter;
-  } cases[] = {
-      {std::nullopt, 1.25, "fps=30"},
-      {24, 0.8, "fps=24"},
-      {0.5, 2, "fps=1"},
-  };
-  for (const auto& c : cases) {
-    auto request = base_request();
-    request.video.fps = c.fps;
-    request.options.randomScalingOptions = {true, 1, 1, 1.3, 1, 3};
-    ScriptedRandom random(draws({}, {2, 1.5, 1.2, 0, 0}));
-    const auto filters = build_video_filters(request, c.speed, 1920, 1080, kSteady, random);
-    ASSERT_TRUE(filters.has_value());
-    ASSERT_EQ(filters->size(), 7u);
-    EXPECT_TRUE((*filters)[0].starts_with("setpts="));
-    EXPECT_EQ((*filters)[2], c.rate_filter);
-    EXPECT_TRUE((*filters)[3].starts_with("zoompan="));
-  }
-}
-
-// Frames reach the output's rate once: straight after a speed change, or before the zoom where
-// they come at other times (a speed change, a variable rate, 29.97 for 30). Text and fades
-// stay where they were; each filter is shown by its name, the rate by its whole text.
-TEST(BuildVideoFilters, FramesAreSetToTheOutputRateOnceWhereTheyNeedIt) {
+// Frames are put on the output's timeline once, straight after a speed change: at the output's
+// rate, and under the zoom also from the output's start to its end. Text and fades stay where
+// they were; each filter is shown by its name, the timeline's by their whole text.
+TEST(BuildVideoFilters, FramesArePutOnTheOutputsTimelineOnce) {
+  const std::string from_start_to_end = ":start_time=0:eof_action=pass";
+  const std::string hold = "tpad=stop_mode=clone:stop=-1";
   const struct {
     const char* name;
+    std::optional<double> fps;
     double speed;
-    FrameTiming timing;
     bool zoom;
+    double scale_min;  // above the maximum, the zoom places nothing
     Filters expected;  // up to the sharpening
   } cases[] = {
-      {"steady source", 1, kSteady, false, {"eq"}},
-      {"uneven source", 1, FrameTiming::kUneven, false, {"eq"}},
-      {"steady source, zoom", 1, kSteady, true, {"eq", "zoompan"}},
-      {"uneven source, zoom", 1, FrameTiming::kUneven, true, {"eq", "fps=24", "zoompan"}},
-      {"speed-up", 1.2, kSteady, false, {"setpts", "fps=24", "drawtext", "eq"}},
-      {"uneven source, speed-up",
+      {"neither", 24, 1, false, 1, {"eq"}},
+      {"zoom", 24, 1, true, 1, {"fps=24" + from_start_to_end, hold, "eq", "zoompan"}},
+      {"zoom that places nothing", 24, 1, true, 1.5, {"eq"}},
+      {"speed-up", 24, 1.2, false, 1, {"setpts", "fps=24", "drawtext", "eq"}},
+      {"speed-up, zoom",
+       24,
        1.2,
-       FrameTiming::kUneven,
-       false,
-       {"setpts", "fps=24", "drawtext", "eq"}},
-      {"speed-up, zoom", 1.2, kSteady, true, {"setpts", "drawtext", "eq", "fps=24", "zoompan"}},
+       true,
+       1,
+       {"setpts", "fps=24" + from_start_to_end, hold, "drawtext", "eq", "zoompan"}},
+      {"rate not given, slow-down, zoom",
+       std::nullopt,
+       0.8,
+       true,
+       1,
+       {"setpts", "fps=30" + from_start_to_end, hold, "drawtext", "eq", "zoompan"}},
+      {"half a frame a second, zoom",
+       0.5,
+       1,
+       true,
+       1,
+       {"fps=1" + from_start_to_end, hold, "eq", "zoompan"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto request = base_request();
-    request.video.fps = 24;
+    request.video.fps = c.fps;
     request.options.scrollingTextOptions.enable = c.speed != 1;
     request.options.scrollingTextOptions.text = "t";
-    request.options.randomScalingOptions = {c.zoom, 1, 1, 1.3, 1, 3};
+    request.options.randomScalingOptions = {c.zoom, 1, c.scale_min, 1.3, 1, 3};
     // The text's two position draws, and the zoom's length, start, scale and offsets.
+    const bool placed = c.zoom && c.scale_min <= 1.3;
     ScriptedRandom random(
         draws(c.speed != 1 ? std::vector<double>{20, 30} : std::vector<double>{},
-              c.zoom ? std::vector<double>{2, 1.5, 1.2, 0, 0} : std::vector<double>{}));
-    const auto filters = build_video_filters(request, c.speed, 1920, 1080, c.timing, random);
+              placed ? std::vector<double>{2, 1.5, 1.2, 0, 0} : std::vector<double>{}));
+    const auto filters = build_video_filters(request, c.speed, 1920, 1080, random);
     ASSERT_TRUE(filters.has_value()) << filters.error();
     Filters shown;
     for (const std::string& filter : *filters) {
       if (filter.starts_with("unsharp")) break;
-      shown.push_back(filter.starts_with("fps=") ? filter : filter.substr(0, filter.find('=')));
+      const bool timeline = filter.starts_with("fps=") || filter.starts_with("tpad=");
+      shown.push_back(timeline ? filter : filter.substr(0, filter.find('=')));
     }
     EXPECT_EQ(shown, c.expected);
   }

@@ -249,20 +249,31 @@ TEST(ReadStream, CodecAlphaAndColourKeys) {
             "invalid type: integer `9`, expected a string");
 }
 
-TEST(ReadStream, TimingAndPixelShapeKeys) {
+TEST(ReadStream, FieldsRatePixelShapeAndStartKeys) {
   const auto stream = read_stream(
       test_json(R"({"codec_type":"video","field_order":"tt","sample_aspect_ratio":"64:45",)"
-                R"("r_frame_rate":"30000/1001","avg_frame_rate":"24/1"})"));
+                R"("avg_frame_rate":"30000/1001","start_time":"0.520000"})"));
   ASSERT_TRUE(stream.has_value()) << stream.error();
   EXPECT_EQ(stream->field_order, "tt");
   EXPECT_EQ(stream->sample_aspect_ratio, "64:45");
-  EXPECT_EQ(stream->r_frame_rate, "30000/1001");
-  EXPECT_EQ(stream->avg_frame_rate, "24/1");
-  const auto unstated = read_stream(test_json(R"({"codec_type":"video","field_order":null})"));
+  EXPECT_EQ(stream->avg_frame_rate, "30000/1001");
+  EXPECT_EQ(stream->start_time, 0.52);
+  const auto unstated =
+      read_stream(test_json(R"({"codec_type":"video","field_order":null,"start_time":null})"));
   ASSERT_TRUE(unstated.has_value()) << unstated.error();
   EXPECT_EQ(*unstated, (Stream{"video", std::nullopt, std::nullopt}));
-  EXPECT_EQ(error_of(read_stream, R"({"codec_type":"video","avg_frame_rate":30})"),
+  EXPECT_EQ(error_of(read_stream, R"({"codec_type":"video","field_order":30})"),
             "invalid type: integer `30`, expected a string");
+  EXPECT_EQ(error_of(read_stream, R"({"codec_type":"video","start_time":true})"),
+            "data did not match any variant of untagged enum F64OrString");
+}
+
+TEST(ReadFormat, TheStartComesWithTheObjectOnly) {
+  EXPECT_EQ(read_format(test_json(R"({"start_time":"-0.021000","duration":"12.5"})")),
+            (Format{12.5, -0.021}));
+  EXPECT_EQ(read_format(test_json(R"({"duration":12.5})")), (Format{12.5}));
+  EXPECT_EQ(read_format(test_json(R"([12.5])")), (Format{12.5}));
+  EXPECT_EQ(error_of(read_format, R"({"duration":1,"start_time":"N/A"})"), "invalid float literal");
 }
 
 TEST(ReadCustomField, NeedsBothTexts) {
