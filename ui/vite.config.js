@@ -16,9 +16,9 @@ export default defineConfig({
   build: {
     outDir: 'dist',
     emptyOutDir: true,
-    // One script bundle and one stylesheet; the complete icon collections make it large.
+    // One script bundle and one stylesheet.
     cssCodeSplit: false,
-    chunkSizeWarningLimit: 4096,
+    chunkSizeWarningLimit: 1024,
     rolldownOptions: {
       // The message tables hold many scripts; written as escapes, the bundle stays pure ASCII, which
       // the web view keeps at one byte per character instead of two.

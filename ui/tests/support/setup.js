@@ -1,9 +1,8 @@
 import { afterEach } from 'vitest';
-import { library } from '@fortawesome/fontawesome-svg-core';
-import { fas } from '@fortawesome/free-solid-svg-icons';
-import { fab } from '@fortawesome/free-brands-svg-icons';
+import { addPageIcons } from '../../src/icons.js';
 
-library.add(fas, fab);
+// The components render with the icons the page registers, no others.
+addPageIcons();
 
 afterEach(() => {
   delete window.__rwIpc;
