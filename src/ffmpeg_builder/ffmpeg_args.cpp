@@ -21,12 +21,10 @@ namespace rw::ffmpeg_builder {
 
 namespace {
 
-// The argument list under construction; inputs are numbered as FFmpeg counts them. A preview
-// replaces its own earlier file; a batch output never replaces a file, even one that appeared
-// after the page chose its name (FFmpeg then fails instead).
+// The argument list under construction; inputs are numbered as FFmpeg counts them.
 class CommandLine {
  public:
-  explicit CommandLine(bool is_preview) : args_{"-hide_banner", is_preview ? "-y" : "-n"} {}
+  CommandLine() : args_{"-hide_banner", "-y"} {}
 
   int add_input(const std::string& path) {
     append({"-i", path});
@@ -121,7 +119,7 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
   if (!picture) return std::unexpected(picture.error());
   const double frame_rate = output_frame_rate(video.fps);
 
-  CommandLine command(request.isPreview);
+  CommandLine command;
   std::vector<std::string> chains;
   command.add_input(video.path);
   std::string video_label = "[0:v]";

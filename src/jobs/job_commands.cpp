@@ -1,8 +1,11 @@
 #include "jobs/job_commands.hpp"
 
+#include <optional>
+
 #include "ffmpeg_builder/ffmpeg_args.hpp"
 #include "jobs/arg_list_debug.hpp"
 #include "jobs/job_input_facts.hpp"
+#include "jobs/new_output.hpp"
 #include "log/log.hpp"
 #include "platform/app_paths.hpp"
 #include "platform/child_registry.hpp"
@@ -41,18 +44,41 @@ std::string ffmpeg_program_path(const std::string& work_dir) {
   return path_join(path_join(path_join(work_dir, "ffmpeg"), "bin"), "ffmpeg");
 }
 
-std::expected<std::vector<std::string>, std::string> prepare_ffmpeg_args(
-    const nlohmann::ordered_json& request_data, const WorkDirSource& work_dir) {
+namespace {
+
+std::expected<request::PrepareFFmpegRequest, std::string> read_request(
+    const nlohmann::ordered_json& request_data) {
   auto request = request::read_prepare_ffmpeg_request(request_data);
   if (!request) return std::unexpected("Failed to parse request: " + request.error());
+  return request;
+}
+
+}  // namespace
+
+std::expected<std::vector<std::string>, std::string> prepare_ffmpeg_args(
+    const nlohmann::ordered_json& request_data, const WorkDirSource& work_dir) {
+  auto request = read_request(request_data);
+  if (!request) return std::unexpected(std::move(request.error()));
   return ffmpeg_builder::build_ffmpeg_args(*request, learn_input_facts(*request, work_dir));
 }
 
 std::expected<FFmpegResult, std::string> execute_ffmpeg(const nlohmann::ordered_json& request_data,
                                                         const WorkDirSource& work_dir) {
   RW_LOG_INFO("Starting FFmpeg execution");
-  auto args = prepare_ffmpeg_args(request_data, work_dir);
+  auto request = read_request(request_data);
+  if (!request) return std::unexpected(std::move(request.error()));
+  auto args = ffmpeg_builder::build_ffmpeg_args(*request, learn_input_facts(*request, work_dir));
   if (!args) return std::unexpected(std::move(args.error()));
+  // A preview replaces its own earlier file; a batch output never replaces one.
+  std::optional<NewOutput> output;
+  if (!request->isPreview) {
+    auto claimed = NewOutput::claim(request->outputPath);
+    if (!claimed) {
+      RW_LOG_ERROR("{}", claimed.error());
+      return std::unexpected(std::move(claimed.error()));
+    }
+    output.emplace(std::move(*claimed));
+  }
   return execute_ffmpeg_args(*args, work_dir);
 }
 

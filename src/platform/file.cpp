@@ -68,6 +68,10 @@ std::expected<File, std::string> create_file_replacing_link(const std::string& p
   return open_file(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
 }
 
+std::expected<File, std::string> create_new_file(const std::string& path) {
+  return open_file(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+}
+
 std::expected<FileInfo, std::string> file_info(const File& file) {
   struct stat info {};
   if (::fstat(file.fd(), &info) != 0) return std::unexpected(error_text(errno));

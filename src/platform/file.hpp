@@ -49,6 +49,9 @@ std::expected<File, std::string> create_file(const std::string& path);
 // Creates or truncates for writing (mode 0644); a link at `path` is replaced, never written
 // through.
 std::expected<File, std::string> create_file_replacing_link(const std::string& path);
+// Creates a file that did not exist (mode 0644); fails where anything, a link too, stands at
+// `path`.
+std::expected<File, std::string> create_new_file(const std::string& path);
 
 std::expected<FileInfo, std::string> file_info(const File& file);
 // What is at `path`: the link itself when `follow_links` is false.

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -44,6 +45,11 @@ std::expected<void, std::string> set_permissions(const std::string& path, unsign
   if (::chmod(path.c_str(), static_cast<mode_t>(mode)) != 0) {
     return std::unexpected(error_text(errno));
   }
+  return {};
+}
+
+std::expected<void, std::string> remove_file(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) return std::unexpected(error_text(errno));
   return {};
 }
 

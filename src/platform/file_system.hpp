@@ -22,6 +22,9 @@ bool path_exists(const std::string& path);
 
 std::expected<void, std::string> set_permissions(const std::string& path, unsigned mode);
 
+// Removes one file or link (never a folder).
+std::expected<void, std::string> remove_file(const std::string& path);
+
 struct FolderEntry {
   enum class Kind { kDirectory, kRegular, kSymlink, kOther };
   std::string name;          // as the file system holds it

@@ -69,7 +69,7 @@ struct VideoInfo {
 
 struct PrepareFFmpegRequest {
   VideoInfo video;
-  bool isPreview = false;  // a preview may replace its output file, a batch output never
+  bool isPreview = false;  // a preview replaces its own file; a batch output never replaces one
   std::string outputPath;
   FFmpegOptions options;
 

@@ -55,20 +55,37 @@ TEST_F(OptionRuns, AllOptionsOffGiveVideoAndSound) {
 }
 
 TEST_F(OptionRuns, OnlyAPreviewReplacesAFileAtItsOutputPath) {
+  const std::string output = page_job_output();
+  const Json batch_job = page_job_request(clip("source.mp4"), Json::object());
   const std::string own = "the user's own file";
-  std::ofstream(page_job_output()) << own;
-  const auto batch =
-      rw::jobs::execute_ffmpeg(page_job_request(clip("source.mp4"), Json::object()), kWorkDir);
-  ASSERT_TRUE(batch) << batch.error();
-  EXPECT_NE(batch->code, 0);
-  EXPECT_NE(batch->stderr_text.find("already exists"), std::string::npos) << batch->stderr_text;
-  EXPECT_EQ(fs::file_size(page_job_output()), own.size());
+  std::ofstream(output) << own;
+  auto refused = rw::jobs::execute_ffmpeg(batch_job, kWorkDir);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "Output file already exists: " + output);
+  EXPECT_EQ(fs::file_size(output), own.size());
 
+  // A link, even one to nothing, is not written through.
+  fs::remove(output);
+  const fs::path target = scratch() / "target.mp4";
+  fs::create_symlink(target, output);
+  EXPECT_FALSE(rw::jobs::execute_ffmpeg(batch_job, kWorkDir));
+  EXPECT_FALSE(fs::exists(target));
+
+  // A batch output that FFmpeg fails on leaves no empty file that would take the name.
+  fs::remove(output);
+  Json failing_job = batch_job;
+  failing_job["video"]["path"] = clip("no-such-source.mp4");
+  const auto failed = rw::jobs::execute_ffmpeg(failing_job, kWorkDir);
+  ASSERT_TRUE(failed) << failed.error();
+  EXPECT_NE(failed->code, 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(output)));
+
+  std::ofstream(output) << own;
   const auto preview = rw::jobs::execute_ffmpeg(
       page_job_request(clip("source.mp4"), Json::object(), true), kWorkDir);
   ASSERT_TRUE(preview) << preview.error();
   EXPECT_EQ(preview->code, 0) << preview->stderr_text;
-  EXPECT_FALSE(rw::jobs::probe_video(page_job_output(), "out.mp4").corrupted);
+  EXPECT_FALSE(rw::jobs::probe_video(output, "out.mp4").corrupted);
 }
 
 TEST_F(OptionRuns, SpeedWithMusicShortensTheOutput) {

@@ -45,15 +45,8 @@ std::string value_after(const Args& args, std::string_view option) {
 
 TEST(BuildFFmpegArgs, EveryOptionOff) {
   EXPECT_EQ(build(base_request(), draws({})),
-            (Args{"-hide_banner", "-n", "-i", "C:\\in\\clip.mp4", "-filter_complex", kAlwaysOnChain,
+            (Args{"-hide_banner", "-y", "-i", "C:\\in\\clip.mp4", "-filter_complex", kAlwaysOnChain,
                   "-map", "[vout]", "-map", "0:a", "-t", "10.000", "C:\\out\\clip_1.mp4"}));
-}
-
-TEST(BuildFFmpegArgs, OnlyAPreviewReplacesAnExistingFile) {
-  auto request = base_request();
-  EXPECT_EQ(build(request, draws({}))[1], "-n");
-  request.isPreview = true;
-  EXPECT_EQ(build(request, draws({}))[1], "-y");
 }
 
 TEST(BuildFFmpegArgs, SpeedWithBackgroundMusic) {
@@ -69,7 +62,7 @@ TEST(BuildFFmpegArgs, SpeedWithBackgroundMusic) {
 
   EXPECT_EQ(
       build(request, draws({1.25, 0.3})),
-      (Args{"-hide_banner", "-n", "-i", "C:\\in\\clip.mp4", "-stream_loop", "-1", "-i",
+      (Args{"-hide_banner", "-y", "-i", "C:\\in\\clip.mp4", "-stream_loop", "-1", "-i",
             *audio.musicFile, "-filter_complex",
             "[0:a]atempo=1.25,apad[a0];[1:a]volume=0.3[a1];[a0][a1]amix=inputs=2:duration=shortest"
             "[aout];" +
