@@ -98,7 +98,7 @@ class BatchTest(unittest.TestCase):
     def wait_for_sources(app):
         harness.wait_until(lambda: app.execute(
             "return document.querySelectorAll('[data-test=\"video-entry\"] [data-test=\"size\"]')"
-            ".length") == 2, timeout=60, what="two probed sources")
+            ".length") == 2, what="two probed sources")
 
     def setUp(self):
         for name in ("outputs.log", "slow", "slow.pid"):
@@ -167,10 +167,10 @@ class BatchTest(unittest.TestCase):
     def status(self):
         return self.text("footer.fixed")
 
-    def wait_idle(self, timeout=120):
+    def wait_idle(self):
         # Every end of a piece of work is announced with PROCESS completed.
         harness.wait_until(lambda: {"completed": True} in self.events("PROCESS"),
-                           timeout=timeout, what="the work to end")
+                           what="the work to end")
         harness.wait_until(lambda: self.app.execute(
             "return Boolean(document.querySelector('[data-test=\"start\"]'))"),
             what="the start button")
@@ -207,11 +207,11 @@ class BatchTest(unittest.TestCase):
         self.answer_messages(1)
         self.click('[data-test="start"]')
         harness.wait_until(lambda: os.path.exists(os.path.join(self.ffmpeg_dir, "slow.pid")),
-                           timeout=60, what="the second output")
+                           what="the second output")
         with open(os.path.join(self.ffmpeg_dir, "slow.pid"), encoding="utf-8") as pid_file:
             pid = int(pid_file.read())
         self.click('[data-test="stop"]')
-        self.wait_idle(timeout=30)
+        self.wait_idle()
 
         harness.wait_until(lambda: not os.path.exists(f"/proc/{pid}"), what="FFmpeg to be killed")
         [first] = os.listdir(out)
@@ -229,7 +229,7 @@ class BatchTest(unittest.TestCase):
         self.set_output(1, missing)
         self.answer_messages(1)
         self.click('[data-test="start"]')
-        self.wait_idle(timeout=60)
+        self.wait_idle()
 
         [shown] = self.messages()
         self.assertTrue(shown["message"].startswith("Generate video failed: "), shown)
@@ -245,7 +245,7 @@ class BatchTest(unittest.TestCase):
         harness.wait_until(lambda: self.app.execute(
             "const p = document.querySelector('[data-test=\"player\"]');"
             "return Boolean(p && p.src.includes(arguments[0]) && !p.paused);", f"preview_{first}"),
-            timeout=120, what="the preview to play")
+            what="the preview to play")
         self.assertEqual(self.ffmpeg_outputs(), [preview])
         self.assertGreater(os.path.getsize(preview), 0)
         [shown] = self.events("PREVIEW_VIDEO")
