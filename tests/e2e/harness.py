@@ -43,6 +43,7 @@ def free_port():
 WAIT_SECONDS = 180
 # WebDriver's own bound for a script, whose default of 30 s a page's work can outlast.
 SCRIPT_SECONDS = 300
+DRIVER_STARTS = 5
 
 
 def wait_until(check, *, what, timeout=WAIT_SECONDS, interval=0.1):
@@ -255,20 +256,17 @@ class App:
             shutil.rmtree(self.data_home, ignore_errors=True)
 
     def start(self):
-        port = free_port()
         env = dict(self.display.env, XDG_DATA_HOME=self.data_home, **self.extra_env)
         self.log = open(os.path.join(self.data_home, "webdriver.log"), "ab")
         arguments = ["--automation", f"--vendor-base-url={self.vendor.url}"]
-        driver = ["WebKitWebDriver", f"--port={port}"]
+        driver_options = []
         if self.attach:
             target = f"127.0.0.1:{free_port()}"
             self.program = subprocess.Popen([self.executable, *arguments],
                                             env=dict(env, WEBKIT_INSPECTOR_SERVER=target),
                                             stdout=self.log, stderr=self.log)
-            driver.append(f"--target={target}")
-        self.driver = subprocess.Popen(driver, env=env, stdout=self.log, stderr=self.log)
-        self.base = f"http://127.0.0.1:{port}"
-        wait_until(self._driver_ready, what="WebKitWebDriver")
+            driver_options.append(f"--target={target}")
+        self.start_driver(env, driver_options)
         self.capabilities = {"capabilities": {"alwaysMatch": {
             "browserName": "reelwright",
             "timeouts": {"script": SCRIPT_SECONDS * 1000},
@@ -308,6 +306,21 @@ class App:
         self.program = None
         if getattr(self, "log", None):
             self.log.close()
+
+    def start_driver(self, env, options):
+        """Starts WebKitWebDriver on a free port. Tests of other builds run beside this one: a
+        port free when picked can be taken before the driver listens on it, and then the driver
+        ends at once, so it is started again on another."""
+        for _ in range(DRIVER_STARTS):
+            port = free_port()
+            self.driver = subprocess.Popen(["WebKitWebDriver", f"--port={port}", *options],
+                                           env=env, stdout=self.log, stderr=self.log)
+            self.base = f"http://127.0.0.1:{port}"
+            wait_until(lambda: self.driver.poll() is not None or self._driver_ready(),
+                       what="WebKitWebDriver")
+            if self.driver.poll() is None:
+                return
+        raise RuntimeError(f"WebKitWebDriver ended {DRIVER_STARTS} times at its start")
 
     def _driver_ready(self):
         try:
