@@ -131,11 +131,11 @@ if $run_tests; then
 else
   # What GCC 14 and this release's libraries break is in the C++: the test build's sources,
   # tests and header checks, compiled as the test build compiles them (-O2, which some warnings
-  # need) but without debug information, a page or test discovery, which nothing here uses.
+  # need) but without debug information or a page, which nothing here uses; the test programs
+  # still start once there, to list their tests.
   # Warnings stop CI's build here as in CI's own, also in a build folder kept from a run before.
   command="tools/setup.sh --compile-check && tools/build.sh build/check -DRW_AUTOMATION=ON"
   command+=" -DRW_TESTS=ON -DRW_PAGE=OFF -DRW_WERROR=${CI:-OFF}"
-  command+=" -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST"
   command+=" '-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG' '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG'"
 fi
 echo "debian13: $command"
