@@ -9,6 +9,7 @@ import harness
 
 PAGE = "reelwright://localhost/index.html"
 RELOADING = "; loading the page again"
+LOADED = f"page loaded: {PAGE}"
 # Calls to /held/NAME of the vendor stub stay open until the test releases NAME.
 HOLD = "window.__rwIpc.invoke('shell:http_fetch', {url: arguments[0], timeoutMs: 300000})"
 # Far more than a minute's reloads on any machine: the program must have given up by then.
@@ -108,14 +109,13 @@ class WebProcessTest(harness.DisplayTestCase):
     def test_a_page_that_keeps_dying_is_given_up_for_a_notice_and_the_window_closes(self):
         app = self.app
         # The program reloads at most three times a minute. How many kills fall within one minute
-        # depends on the machine's speed, so each new web process is killed as soon as it is there,
-        # until the program gives up.
+        # depends on the machine's speed, so each page is killed as soon as it has loaded (read
+        # from the log: no WebDriver session to wait for), until the program gives up.
         ends = 0
         while "too often within a minute" not in app.log_text():
             self.assertLess(ends, MAX_KILLS, f"the page was still reloaded after {ends} ends")
-            harness.wait_until(lambda: any(harness.is_web_process(pid)
-                                           for pid in harness.child_pids(self.program)),
-                               what="a new web process")
+            harness.wait_until(lambda: app.log_text().count(LOADED) == ends + 1,
+                               what=f"the page to load {ends + 1} time(s)")
             ends += 1
             self.kill_and_wait_for_the_log(ends)
         self.assertGreaterEqual(app.log_text().count(RELOADING), 3)
