@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up and builds the test build of this repository in a Debian 13 (trixie) root beside this
-# machine, as on a fresh machine of that release; with --tests, runs ./test.sh there instead.
+# Sets up and compiles the test build of this repository (build/check, with a placeholder page) in
+# a Debian 13 (trixie) root beside this machine, as on a fresh machine of that release; with
+# --tests, runs ./test.sh there instead.
 #   tools/debian13.sh [--tests]
 # The root is laid once with debootstrap from the Debian archive this machine's apt uses, into
 # $RW_DEBIAN13_ROOT (default /var/tmp/reelwright-debian13), and reused after that. Every run
@@ -128,9 +129,14 @@ done
 if $run_tests; then
   command="./test.sh"
 else
-  # Warnings stop CI's build here as in CI's own, also in a build folder kept from a run outside.
-  command="tools/setup.sh --tests && tools/build.sh build/test -DRW_AUTOMATION=ON -DRW_TESTS=ON"
-  command+=" -DRW_WERROR=${CI:-OFF}"
+  # What GCC 14 and this release's libraries break is in the C++: the test build's sources,
+  # tests and header checks, compiled as the test build compiles them (-O2, which some warnings
+  # need) but without debug information or a page, which nothing here uses; the test programs
+  # still start once there, to list their tests.
+  # Warnings stop CI's build here as in CI's own, also in a build folder kept from a run before.
+  command="tools/setup.sh --compile-check && tools/build.sh build/check -DRW_AUTOMATION=ON"
+  command+=" -DRW_TESTS=ON -DRW_PAGE=OFF -DRW_WERROR=${CI:-OFF}"
+  command+=" '-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG' '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG'"
 fi
 echo "debian13: $command"
 chroot "$root" /usr/bin/env -i "${environment[@]}" /bin/bash -c "cd $copy && $command"

@@ -1,30 +1,36 @@
 #!/usr/bin/env bash
 # Installs what building and running need: tools/setup.sh. With --tests, also what the test
-# suites, benchmarks and fuzz targets need. Idempotent; quick when all is present.
+# suites, benchmarks and fuzz targets need. With --compile-check, only what compiling the test
+# build's C++ needs, with a placeholder page (-DRW_PAGE=OFF): what tools/debian13.sh checks.
+# Idempotent; quick when all is present.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-with_tests=false
+mode=run
 case "${1:-}" in
-  --tests) with_tests=true ;;
+  --tests) mode=tests ;;
+  --compile-check) mode=compile-check ;;
   "") ;;
   *)
-    echo "usage: tools/setup.sh [--tests]" >&2
+    echo "usage: tools/setup.sh [--tests | --compile-check]" >&2
     exit 2
     ;;
 esac
 
-packages=(
+compile_packages=(
   build-essential cmake ninja-build pkg-config git python3
   nlohmann-json3-dev libspdlog-dev libfmt-dev libcurl4-openssl-dev
   zlib1g-dev liblzma-dev libbz2-dev libzstd-dev libbrotli-dev libsodium-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   imagemagick minisign  # the window icon and the updater key pair of the build
+)
+run_packages=(
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
   ffmpeg fonts-noto-cjk fonts-liberation
 )
+test_compile_packages=(libgtest-dev libgmock-dev)
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libbenchmark-dev
   xvfb xauth openbox webkit2gtk-driver
   x11-utils  # xprop and xwininfo, which the end-to-end tests read the window manager's state with
   p7zip-full unzip libarchive-tools curl clang
@@ -32,8 +38,13 @@ test_packages=(
   locales  # glibc's locale sources, from which tests build the Turkish locales they run in
   clang-19 libclang-rt-19-dev  # the fuzz targets: clang 14 cannot use std::expected
 )
-if $with_tests; then packages+=("${test_packages[@]}"); fi
-command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+case $mode in
+  run) packages=("${compile_packages[@]}" "${run_packages[@]}") ;;
+  tests) packages=("${compile_packages[@]}" "${run_packages[@]}" "${test_compile_packages[@]}"
+    "${test_packages[@]}") ;;
+  compile-check) packages=("${compile_packages[@]}" "${test_compile_packages[@]}") ;;
+esac
+[ "$mode" = compile-check ] || command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 installed=$(dpkg-query -W -f='${db:Status-Status} ${Package}\n' 2>/dev/null | awk '$1 == "installed" { print $2 }')
 missing=()
@@ -48,6 +59,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+[ "$mode" != compile-check ] || exit 0
 
 # The page's tools (Vite 8 and its bundler, ESLint 10) run on Node.js 20.19 or newer within 20,
 # 22.13 or newer within 22, and 24 or newer; Debian 12's own Node.js is 18.

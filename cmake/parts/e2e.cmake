@@ -15,7 +15,9 @@ if(RW_TESTS AND RW_AUTOMATION)
     get_filename_component(name ${test_file} NAME_WE)
     string(REGEX REPLACE "^test_" "" name ${name})
     add_test(NAME e2e.${name} COMMAND ${Python3_EXECUTABLE} ${test_file} -v)
-    set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 300
+    # A suite's waits have their own bounds; on two cores shared with other work a suite takes
+    # several minutes.
+    set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 1800
       ENVIRONMENT "RW_BUILD_DIR=${CMAKE_BINARY_DIR};RW_X_HELPER=$<TARGET_FILE:e2e_x_helper>;RW_SETENV_PROBE_LIB=$<TARGET_FILE:e2e_setenv_probe>;PYTHONDONTWRITEBYTECODE=1")
   endforeach()
 endif()

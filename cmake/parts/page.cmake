@@ -3,7 +3,7 @@
 set(RW_PAGE_BUILD_DIR ${CMAKE_BINARY_DIR}/page)
 file(MAKE_DIRECTORY ${RW_PAGE_BUILD_DIR})
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/ui/package.json)
+if(RW_PAGE AND EXISTS ${CMAKE_SOURCE_DIR}/ui/package.json)
   find_program(RW_NPM npm REQUIRED)
   file(GLOB_RECURSE rw_ui_inputs CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/ui/src/* ${CMAKE_SOURCE_DIR}/ui/public/* ${CMAKE_SOURCE_DIR}/ui/*.js

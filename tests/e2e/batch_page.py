@@ -86,7 +86,7 @@ class BatchPage:
     def wait_for_probed_sources(self):
         harness.wait_until(lambda: self.app.execute(
             "return document.querySelectorAll('[data-test=\"video-entry\"] [data-test=\"size\"]')"
-            ".length") == self.source_count, timeout=60, what="every source probed")
+            ".length") == self.source_count, what="every source probed")
 
     def select_all(self):
         if self.app.execute("return document.querySelector('[data-test=\"start\"]')?.disabled"):
@@ -123,10 +123,10 @@ class BatchPage:
     def status(self):
         return self.text("footer.fixed")
 
-    def wait_idle(self, timeout=120):
+    def wait_idle(self):
         # Every end of a piece of work is announced with PROCESS completed.
         harness.wait_until(lambda: {"completed": True} in self.events("PROCESS"),
-                           timeout=timeout, what="the work to end")
+                           what="the work to end")
         harness.wait_until(lambda: self.app.execute(
             "return Boolean(document.querySelector('[data-test=\"start\"]'))"),
             what="the start button")

@@ -38,14 +38,23 @@ def free_port():
         return sock.getsockname()[1]
 
 
-def wait_until(check, timeout=30.0, interval=0.1, what="condition"):
+# Bounds for what a slow or busy machine (two cores shared with other work) still does in time:
+# a wait ends as soon as its state is reached, so a generous bound costs only a failing run.
+WAIT_SECONDS = 180
+# WebDriver's own bound for a script, whose default of 30 s a page's work can outlast.
+SCRIPT_SECONDS = 300
+DRIVER_STARTS = 5
+
+
+def wait_until(check, *, what, timeout=WAIT_SECONDS, interval=0.1):
+    """Polls `check` until it gives a true value, which it returns; `what` names the state."""
     deadline = time.monotonic() + timeout
     while True:
         value = check()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise TimeoutError(f"timed out waiting for {what}")
+            raise TimeoutError(f"waited {timeout} s for {what} in vain")
         time.sleep(interval)
 
 
@@ -125,7 +134,7 @@ class Display:
         self.name = f":{number}"
         self.env = dict(os.environ, DISPLAY=self.name)
         self.wm = self.start_window_manager()
-        wait_until(self.window_manager_ready, timeout=90, what="openbox")
+        wait_until(self.window_manager_ready, what="openbox")
         return self
 
     def start_window_manager(self):
@@ -173,7 +182,7 @@ class VendorStub:
                     return self.answer(200, b'{"code": 20000, "data": {"libs": []}}')
                 if route.startswith("/held/"):
                     name = route[6:]
-                    stub.hold(name).wait(60)
+                    stub.hold(name).wait(SCRIPT_SECONDS)
                     return self.answer(200, name.encode(), "text/plain")
                 if route.startswith("/packages/") and route[10:] in stub.packages:
                     with open(stub.packages[route[10:]], "rb") as package:
@@ -247,30 +256,28 @@ class App:
             shutil.rmtree(self.data_home, ignore_errors=True)
 
     def start(self):
-        port = free_port()
         env = dict(self.display.env, XDG_DATA_HOME=self.data_home, **self.extra_env)
         self.log = open(os.path.join(self.data_home, "webdriver.log"), "ab")
         arguments = ["--automation", f"--vendor-base-url={self.vendor.url}"]
-        driver = ["WebKitWebDriver", f"--port={port}"]
+        driver_options = []
         if self.attach:
             target = f"127.0.0.1:{free_port()}"
             self.program = subprocess.Popen([self.executable, *arguments],
                                             env=dict(env, WEBKIT_INSPECTOR_SERVER=target),
                                             stdout=self.log, stderr=self.log)
-            driver.append(f"--target={target}")
-        self.driver = subprocess.Popen(driver, env=env, stdout=self.log, stderr=self.log)
-        self.base = f"http://127.0.0.1:{port}"
-        wait_until(self._driver_ready, what="WebKitWebDriver")
+            driver_options.append(f"--target={target}")
+        self.start_driver(env, driver_options)
         self.capabilities = {"capabilities": {"alwaysMatch": {
             "browserName": "reelwright",
+            "timeouts": {"script": SCRIPT_SECONDS * 1000},
             "webkitgtk:browserOptions": {"binary": self.executable, "args": arguments},
         }}}
         if self.attach:
-            wait_until(self.open_session, timeout=90, what="a session with the program")
+            wait_until(self.open_session, what="a session with the program")
         else:
             self.open_session()
         wait_until(lambda: self.execute("return document.readyState") == "complete",
-                   timeout=90, what="the page")
+                   what="the page")
 
     def open_session(self):
         """Starts a WebDriver session; attached, it gives False while the program refuses one."""
@@ -300,13 +307,28 @@ class App:
         if getattr(self, "log", None):
             self.log.close()
 
+    def start_driver(self, env, options):
+        """Starts WebKitWebDriver on a free port. Tests of other builds run beside this one: a
+        port free when picked can be taken before the driver listens on it, and then the driver
+        ends at once, so it is started again on another."""
+        for _ in range(DRIVER_STARTS):
+            port = free_port()
+            self.driver = subprocess.Popen(["WebKitWebDriver", f"--port={port}", *options],
+                                           env=env, stdout=self.log, stderr=self.log)
+            self.base = f"http://127.0.0.1:{port}"
+            wait_until(lambda: self.driver.poll() is not None or self._driver_ready(),
+                       what="WebKitWebDriver")
+            if self.driver.poll() is None:
+                return
+        raise RuntimeError(f"WebKitWebDriver ended {DRIVER_STARTS} times at its start")
+
     def _driver_ready(self):
         try:
             return self._request("GET", "/status").get("ready")
         except (OSError, WebDriverError):
             return False
 
-    def _request(self, method, path, body=None, timeout=60):
+    def _request(self, method, path, body=None, timeout=SCRIPT_SECONDS + 60):
         data = json.dumps(body).encode() if body is not None else None
         request = urllib.request.Request(self.base + path, data=data, method=method,
                                          headers={"Content-Type": "application/json"})

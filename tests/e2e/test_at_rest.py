@@ -90,11 +90,11 @@ class AtRest(harness.DisplayTestCase):
         app = cls.app
         harness.wait_until(
             lambda: app.execute("return localStorage.getItem('hasCheckedUpdate') === 'true'"
-                                f" && !{DIALOG}.open"), timeout=60, what="the library check")
+                                f" && !{DIALOG}.open"), what="the library check")
         harness.wait_until(
             lambda: app.execute(f"return document.querySelectorAll({CARD!r}).length") == len(cls.clips),
-            timeout=60, what="the listing")
-        harness.wait_until(lambda: all(t["drawn"] for t in app.execute(THUMBNAILS)), timeout=60,
+            what="the listing")
+        harness.wait_until(lambda: all(t["drawn"] for t in app.execute(THUMBNAILS)),
                            what="the thumbnails")
 
     def test_nothing_animates_and_no_source_holds_a_loaded_video(self):

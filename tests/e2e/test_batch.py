@@ -99,11 +99,11 @@ class BatchTest(BatchPage, unittest.TestCase):
         self.answer_messages(1)
         self.click('[data-test="start"]')
         harness.wait_until(lambda: os.path.exists(os.path.join(self.ffmpeg_dir, "slow.pid")),
-                           timeout=60, what="the second output")
+                           what="the second output")
         with open(os.path.join(self.ffmpeg_dir, "slow.pid"), encoding="utf-8") as pid_file:
             pid = int(pid_file.read())
         self.click('[data-test="stop"]')
-        self.wait_idle(timeout=30)
+        self.wait_idle()
 
         harness.wait_until(lambda: not os.path.exists(f"/proc/{pid}"), what="FFmpeg to be killed")
         [first] = os.listdir(out)
@@ -121,7 +121,7 @@ class BatchTest(BatchPage, unittest.TestCase):
         self.set_output(1, missing)
         self.answer_messages(1)
         self.click('[data-test="start"]')
-        self.wait_idle(timeout=60)
+        self.wait_idle()
 
         [shown] = self.messages()
         self.assertTrue(shown["message"].startswith("Generate video failed: "), shown)
@@ -137,7 +137,7 @@ class BatchTest(BatchPage, unittest.TestCase):
         harness.wait_until(lambda: self.app.execute(
             "const p = document.querySelector('[data-test=\"player\"]');"
             "return Boolean(p && p.src.includes(arguments[0]) && !p.paused);", f"preview_{first}"),
-            timeout=120, what="the preview to play")
+            what="the preview to play")
         self.assertEqual(self.ffmpeg_outputs(), [preview])
         self.assertGreater(os.path.getsize(preview), 0)
         [shown] = self.events("PREVIEW_VIDEO")

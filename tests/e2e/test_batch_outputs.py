@@ -105,7 +105,7 @@ class BatchOutputsTest(BatchPage, unittest.TestCase):
         self.click('[data-test="start"]')
         [dialog] = harness.wait_until(
             lambda: [window for window in self.managed_windows() if int(window, 0) != int(main, 0)],
-            timeout=60, what="the message dialog")
+            what="the message dialog")
         harness.wait_until(lambda: "IsViewable" in subprocess.run(
             ["xwininfo", "-id", dialog], env=self.display.env, capture_output=True,
             text=True).stdout, what="the dialog to be shown")
@@ -128,7 +128,7 @@ class BatchOutputsTest(BatchPage, unittest.TestCase):
         button = (x + client_width // 2, y + client_height - 16)
         harness.drag_pointer(self.display, button, button)
         harness.wait_until(lambda: dialog not in self.managed_windows(), what="the dialog to close")
-        self.wait_idle(timeout=30)
+        self.wait_idle()
         self.assertEqual(self.events("NOTIFY"), [])
 
 

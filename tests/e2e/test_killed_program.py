@@ -92,7 +92,7 @@ class KilledProgramTest(harness.DisplayTestCase):
                            == os.path.realpath(shutil.which("ffmpeg")), what="FFmpeg to run")
 
         os.kill(self.program_pid(), signal.SIGKILL)
-        harness.wait_until(self.ffmpeg_ended, timeout=30, what="FFmpeg to end with the program")
+        harness.wait_until(self.ffmpeg_ended, what="FFmpeg to end with the program")
         self.assertEqual(os.waitstatus_to_exitcode(self.ffmpeg_status), -signal.SIGKILL)
 
 

@@ -102,7 +102,7 @@ class MalformedCallsTest(harness.AppTestCase):
             log = self.app.execute("return window.__rwAnswerLog")
             return log if {entry["id"] for entry in log} >= {row[0] for row in table} else None
 
-        harness.wait_until(answers, timeout=60, what="an answer to every call")
+        harness.wait_until(answers, what="an answer to every call")
         # Answers are delivered in order on the main thread: a second answer produced along with
         # the first one is in the log before the answer to this later call.
         self.assertEqual(self.app.invoke("shell:app_version"), {"ok": True, "value": "1.3.8"})

@@ -66,7 +66,7 @@ class SourceListTest(unittest.TestCase):
         self.answer_dialogs(open=[[*self.clips, self.broken]], ask=[True])
         self.click('[data-test="add-videos"]')
         entries = harness.wait_until(lambda: (e := self.entries()) and len(e) == 3 and e,
-                                     timeout=60, what="three listed videos")
+                                     what="three listed videos")
 
         by_name = {entry["name"]: entry for entry in entries}
         self.assertEqual(sorted(by_name), ["broken.mp4", "clip_one.mp4", "clip_two.mp4"])
@@ -126,7 +126,7 @@ class SourceListTest(unittest.TestCase):
             "        Math.round(window.screenY + r.top + r.height / 2)];")
         harness.drop_files(self.display, box[0], box[1], [notes, dropped])
         harness.wait_until(lambda: "dropped_clip.mp4" in [e["name"] for e in self.entries()],
-                           timeout=60, what="the dropped clip")
+                           what="the dropped clip")
         self.assertNotIn("notes.txt", os.listdir(os.path.join(self.app.work_dir, "SrcVideos")))
 
 

@@ -2,7 +2,7 @@
 
 One window on a 1280x800 screen, maximized and restored to 1024x768. In each state of the page
 (the empty list, the progress dialog, a list with sources, every option panel, a running batch)
-text_fit.js picks every language in the title bar's select and measures the layout WebKit made.
+text_fit.js picks each language in the title bar's select and measures the layout WebKit made.
 """
 
 import os
@@ -57,7 +57,7 @@ class TextFitTest(unittest.TestCase):
         self.size = SCREEN
         # The start-up check opens and closes the progress dialog on its own.
         harness.wait_until(lambda: self.app.execute("return localStorage.getItem('hasCheckedUpdate')")
-                           == "true", timeout=60, what="the start-up check")
+                           == "true", what="the start-up check")
         self.app.execute("window.__rwDialogAnswers = {open: []};")
 
     def click(self, selector):
@@ -86,9 +86,12 @@ class TextFitTest(unittest.TestCase):
         """Measures in every language at both window sizes, beginning with the current one."""
         for size in sorted((SCREEN, RESTORED), key=lambda size: size != self.size):
             self.resize(size)
-            found = self.app.execute_async(TEXT_FIT, LANGUAGES, ELLIPSIZED)
-            self.misfits += [f"{size[0]}x{size[1]} {state} [{m['language']}] {m['where']}: "
-                             f"\"{m['text']}\" {m['problem']}" for m in found]
+            # One script for each language, so that no single script grows with the page's
+            # languages.
+            for language in LANGUAGES:
+                found = self.app.execute_async(TEXT_FIT, language, ELLIPSIZED)
+                self.misfits += [f"{size[0]}x{size[1]} {state} [{m['language']}] {m['where']}: "
+                                 f"\"{m['text']}\" {m['problem']}" for m in found]
 
     def test_every_text_is_shown_whole_in_every_language(self):
         self.measure("empty list")
@@ -106,7 +109,7 @@ class TextFitTest(unittest.TestCase):
         self.click('[data-test="add-videos"]')
         harness.wait_until(lambda: self.app.execute(
             "return document.querySelectorAll('[data-test=\"size\"], [data-test=\"corrupted\"]')"
-            ".length") == 2, timeout=60, what="two probed sources")
+            ".length") == 2, what="two probed sources")
         self.measure("list with sources")
 
         self.click('[data-test="select-all"]')

@@ -38,11 +38,11 @@ class Standin:
         self.process.stdout.close()
 
     def requests(self, prefix):
-        with urllib.request.urlopen(f"{self.url}/standin/requests", timeout=10) as reply:
+        with urllib.request.urlopen(f"{self.url}/standin/requests", timeout=60) as reply:
             return [seen for seen in json.loads(reply.read()) if seen["path"].startswith(prefix)]
 
     def library_index(self):
-        with urllib.request.urlopen(f"{self.url}/front-api/check_libs", timeout=10) as reply:
+        with urllib.request.urlopen(f"{self.url}/front-api/check_libs", timeout=60) as reply:
             return json.loads(reply.read())["data"]["libs"][0]
 
 
@@ -106,8 +106,8 @@ class TitleBarApp(harness.App):
     def storage(self, key):
         return self.execute("return localStorage.getItem(arguments[0])", key)
 
-    def wait_for_check(self, timeout=60):
-        harness.wait_until(lambda: self.storage("hasCheckedUpdate") == "true", timeout=timeout,
+    def wait_for_check(self):
+        harness.wait_until(lambda: self.storage("hasCheckedUpdate") == "true",
                            what="the library check")
 
     def dialog_state(self):
@@ -144,7 +144,7 @@ class FirstStartAndLaterStarts(unittest.TestCase):
                 seen = []
                 harness.wait_until(lambda: seen.append(app.dialog_state()) or
                                    app.storage("hasCheckedUpdate") == "true",
-                                   timeout=60, interval=0.05, what="the first install")
+                                   interval=0.05, what="the first install")
                 values = {state["value"] for state in seen if state["value"]}
                 self.assertGreater(len(values), 2, "the download bar did not move")
                 headings = [state["heading"] for state in seen if state["open"]]
@@ -257,7 +257,7 @@ class ApplicationUpdate(unittest.TestCase):
                 press_keys(self.display, question, "alt+y")
                 (relaunched,) = harness.wait_until(
                     lambda: [pid for pid in self.started_from(program, app) if pid != first],
-                    timeout=60, what="the relaunch")
+                    what="the relaunch")
                 try:
                     with open(program, "rb") as installed, open(package, "rb") as offered:
                         self.assertEqual(installed.read(), offered.read())

@@ -9,8 +9,11 @@ import harness
 
 PAGE = "reelwright://localhost/index.html"
 RELOADING = "; loading the page again"
+LOADED = f"page loaded: {PAGE}"
 # Calls to /held/NAME of the vendor stub stay open until the test releases NAME.
-HOLD = "window.__rwIpc.invoke('shell:http_fetch', {url: arguments[0], timeoutMs: 60000})"
+HOLD = "window.__rwIpc.invoke('shell:http_fetch', {url: arguments[0], timeoutMs: 300000})"
+# Far more than a minute's reloads on any machine: the program must have given up by then.
+MAX_KILLS = 12
 NAMES = ("return [...document.querySelectorAll('[data-test=\"video-entry\"] [data-test=\"name\"]')]"
          ".map((name) => name.textContent.trim());")
 
@@ -54,7 +57,7 @@ class WebProcessTest(harness.DisplayTestCase):
 
     def close_and_wait_for_the_end(self):
         harness.request_close(self.display, self.app.window_id())
-        harness.wait_until(lambda: harness.has_ended(self.program), timeout=10,
+        harness.wait_until(lambda: harness.has_ended(self.program),
                            what="the program to end")
 
     def test_page_comes_back_and_starts_over_then_a_close_request_closes_the_dead_window(self):
@@ -105,23 +108,23 @@ class WebProcessTest(harness.DisplayTestCase):
 
     def test_a_page_that_keeps_dying_is_given_up_for_a_notice_and_the_window_closes(self):
         app = self.app
-        for ends in (1, 2, 3):
-            harness.wait_until(self.page_is_back, what="the page")
+        # The program reloads at most three times a minute. How many kills fall within one minute
+        # depends on the machine's speed, so each page is killed as soon as it has loaded (read
+        # from the log: no WebDriver session to wait for), until the program gives up.
+        ends = 0
+        while "too often within a minute" not in app.log_text():
+            self.assertLess(ends, MAX_KILLS, f"the page was still reloaded after {ends} ends")
+            harness.wait_until(lambda: app.log_text().count(LOADED) == ends + 1,
+                               what=f"the page to load {ends + 1} time(s)")
+            ends += 1
             self.kill_and_wait_for_the_log(ends)
-            self.reconnect()
-        self.assertEqual(app.log_text().count(RELOADING), 3)
-        harness.wait_until(self.page_is_back, what="the third reload")
-
-        self.kill_and_wait_for_the_log(4)
+        self.assertGreaterEqual(app.log_text().count(RELOADING), 3)
         self.reconnect()
-        self.assertEqual(app.log_text().count(RELOADING), 3)
-        self.assertIn("the web process ended (crashed) too often within a minute", app.log_text())
         harness.wait_until(lambda: "Reel Wright stopped working" in
                            (answer(app, "return document.body.innerText") or ""),
                            what="the notice")
         self.assertFalse(self.page_is_back())
         self.close_and_wait_for_the_end()
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -45,11 +45,11 @@ class WindowTest(harness.AppTestCase):
         for point, shape in ((middle, "crosshair"), (right_edge, "e-resize"),
                              (middle, "crosshair")):
             harness.wait_until(lambda: harness.cursor_at(self.display, point) == shape,
-                               timeout=10, what=f"the {shape} pointer at {point}")
+                               what=f"the {shape} pointer at {point}")
         app.execute("document.getElementById('e2e-cursor').remove();")
 
         harness.drag_pointer(self.display, right_edge, (right_edge[0] + 200, right_edge[1]))
-        harness.wait_until(lambda: abs(app.window_geometry()[0] - 1224) <= 3, timeout=10,
+        harness.wait_until(lambda: abs(app.window_geometry()[0] - 1224) <= 3,
                            what="the window 200 px wider")
         self.assertEqual(app.window_frame()[:2], (x, y))
         self.assertLessEqual(abs(app.window_geometry()[1] - 768), 3)

@@ -1,9 +1,9 @@
-// Body of an asynchronous WebDriver script: for each language code of arguments[0], picks it in
-// the title bar's language select, waits for a frame and lists every text and control of the page
-// that is not shown whole in the layout the web view made: one that spills out of a box around it,
+// Body of an asynchronous WebDriver script: picks the language code arguments[0] in the title
+// bar's language select, waits for a frame and lists every text and control of the page that is
+// not shown whole in the layout the web view made: one that spills out of a box around it,
 // or that a box with clipped overflow cuts. Elements matching arguments[1] are cut on purpose (with an
 // ellipsis) and are left out. Answers [{language, where, text, problem}].
-const [languages, ellipsized] = arguments;
+const [language, ellipsized] = arguments;
 const done = arguments[arguments.length - 1];
 
 // Layout rounds to fractions of a pixel; a text's inline box is taller than its line box when the
@@ -146,17 +146,12 @@ function problems(language) {
 
 (async () => {
   const picker = document.querySelector('[data-test="language"]');
-  const found = [];
-  for (const language of languages) {
-    picker.value = language;
-    picker.dispatchEvent(new Event('change'));
-    await frame();
-    await settled();
-    if (localStorage.getItem('locale') !== language) {
-      found.push({ language, where: 'language', text: language, problem: 'the page did not take the language' });
-      continue;
-    }
-    found.push(...problems(language));
+  picker.value = language;
+  picker.dispatchEvent(new Event('change'));
+  await frame();
+  await settled();
+  if (localStorage.getItem('locale') !== language) {
+    return [{ language, where: 'language', text: language, problem: 'the page did not take the language' }];
   }
-  done(found);
-})().catch((error) => done([{ language: '', where: 'script', text: '', problem: String(error) }]));
+  return problems(language);
+})().then(done).catch((error) => done([{ language: '', where: 'script', text: '', problem: String(error) }]));
