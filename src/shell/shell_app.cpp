@@ -14,6 +14,7 @@
 #include "shell/page_responder.hpp"
 #include "shell/services/page_services.hpp"
 #include "shell/web_context.hpp"
+#include "shell/web_process_heap.hpp"
 #include "updater/updater.hpp"
 
 namespace rw::shell {
@@ -31,6 +32,7 @@ ShellApp::~ShellApp() {
 }
 
 std::expected<void, std::string> ShellApp::build(SetupHook setup) {
+  keep_web_process_heap_small();
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected(std::string("cannot open the display"));
   }
