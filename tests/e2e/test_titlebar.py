@@ -315,7 +315,9 @@ class WindowButtons(unittest.TestCase):
                            what="the program to end")
 
     def test_minimise(self):
-        self.app.click("[data-test=minimize]")
+        # Clicked from a script: WebDriver's own click waits for the page to paint again, which a
+        # window minimised before that paint never does.
+        self.app.execute("document.querySelector('[data-test=minimize]').click()")
         harness.wait_until(lambda: "HIDDEN" in self.app.window_state(), what="minimised")
 
 
