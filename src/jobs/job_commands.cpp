@@ -46,40 +46,47 @@ std::string ffmpeg_program_path(const std::string& work_dir) {
 
 namespace {
 
-std::expected<request::PrepareFFmpegRequest, std::string> read_request(
-    const nlohmann::ordered_json& request_data) {
+// The request read from its JSON with the argument list built for it.
+struct PreparedJob {
+  request::PrepareFFmpegRequest request;
+  std::vector<std::string> args;
+};
+
+std::expected<PreparedJob, std::string> prepare_job(const nlohmann::ordered_json& request_data,
+                                                    const WorkDirSource& work_dir) {
   auto request = request::read_prepare_ffmpeg_request(request_data);
   if (!request) return std::unexpected("Failed to parse request: " + request.error());
-  return request;
+  auto args = ffmpeg_builder::build_ffmpeg_args(*request, learn_input_facts(*request, work_dir));
+  if (!args) return std::unexpected(std::move(args.error()));
+  return PreparedJob{std::move(*request), std::move(*args)};
 }
 
 }  // namespace
 
 std::expected<std::vector<std::string>, std::string> prepare_ffmpeg_args(
     const nlohmann::ordered_json& request_data, const WorkDirSource& work_dir) {
-  auto request = read_request(request_data);
-  if (!request) return std::unexpected(std::move(request.error()));
-  return ffmpeg_builder::build_ffmpeg_args(*request, learn_input_facts(*request, work_dir));
+  auto job = prepare_job(request_data, work_dir);
+  if (!job) return std::unexpected(std::move(job.error()));
+  return std::move(job->args);
 }
 
 std::expected<FFmpegResult, std::string> execute_ffmpeg(const nlohmann::ordered_json& request_data,
                                                         const WorkDirSource& work_dir) {
   RW_LOG_INFO("Starting FFmpeg execution");
-  auto request = read_request(request_data);
-  if (!request) return std::unexpected(std::move(request.error()));
-  auto args = ffmpeg_builder::build_ffmpeg_args(*request, learn_input_facts(*request, work_dir));
-  if (!args) return std::unexpected(std::move(args.error()));
-  // A preview replaces its own earlier file; a batch output never replaces one.
+  auto job = prepare_job(request_data, work_dir);
+  if (!job) return std::unexpected(std::move(job.error()));
+  // A preview replaces its own earlier file; a batch output never replaces one. The claim is
+  // held until FFmpeg has ended.
   std::optional<NewOutput> output;
-  if (!request->isPreview) {
-    auto claimed = NewOutput::claim(request->outputPath);
+  if (!job->request.isPreview) {
+    auto claimed = NewOutput::claim(job->request.outputPath);
     if (!claimed) {
       RW_LOG_ERROR("{}", claimed.error());
       return std::unexpected(std::move(claimed.error()));
     }
     output.emplace(std::move(*claimed));
   }
-  return execute_ffmpeg_args(*args, work_dir);
+  return execute_ffmpeg_args(job->args, work_dir);
 }
 
 std::expected<FFmpegResult, std::string> execute_ffmpeg_args(const std::vector<std::string>& args,
