@@ -115,7 +115,7 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
     const request::PrepareFFmpegRequest& request, const InputFacts& facts, RandomSource& random) {
   const request::VideoInfo& video = request.video;
   const request::FFmpegOptions& options = request.options;
-  const auto picture = source_picture(video);
+  const auto picture = source_picture(video, facts.source_frames);
   if (!picture) return std::unexpected(picture.error());
   const double frame_rate = output_frame_rate(video.fps);
 

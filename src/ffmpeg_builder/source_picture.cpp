@@ -43,23 +43,17 @@ std::optional<Ratio> read_ratio(const std::optional<std::string>& text, char sep
   return Ratio{*numerator, *denominator};
 }
 
-// Interlaced video is broadcast and tape video: 480, 486, 576 or 1080 rows at 25 or 29.97
-// frames a second, two fields in each. Files often fail to say so: H.264 coded without
-// picture timing messages in a Matroska file, as capture programs write it, states
-// "progressive". Codecs whose decoders never weave two fields into one frame are left out, so
-// that phone HEVC and browser recordings keep their lists, as do other sizes and rates.
-bool may_be_interlaced(const request::Stream& stream, std::int32_t rows) {
-  const auto& order = stream.field_order;
-  if (order == "tt" || order == "bb" || order == "tb" || order == "bt") return true;
-  for (const char* progressive_only : {"hevc", "vp8", "vp9", "av1"}) {
-    if (stream.codec_name == progressive_only) return false;
-  }
-  if (rows != 480 && rows != 486 && rows != 576 && rows != 1080) return false;
-  const auto rate = read_ratio(stream.avg_frame_rate, '/');
-  if (!rate) return false;
-  const long whole =
-      std::lround(static_cast<double>(rate->numerator) / static_cast<double>(rate->denominator));
-  return whole == 25 || whole == 30;
+// A source weaves fields where its file states a field order or its decoder flags its frames.
+// Their order is the picture's where a sample settled it, else the stated one, else the flagged
+// one.
+std::optional<FieldOrder> woven_field_order(const request::Stream& stream,
+                                            const std::optional<SourceFrames>& frames) {
+  const std::optional<FieldOrder> stated = stated_field_order(stream.field_order);
+  const bool flagged = frames && frames->interlaced;
+  if (!stated && !flagged) return std::nullopt;
+  if (frames && frames->picture_order) return frames->picture_order;
+  if (stated) return stated;
+  return frames->flagged_order;
 }
 
 // The even stored size with its pixels made square: the width stretched by the sample aspect,
@@ -78,7 +72,8 @@ FrameSize square_pixels(FrameSize stored, const std::optional<std::string>& samp
 
 }  // namespace
 
-std::expected<SourcePicture, std::string> source_picture(const request::VideoInfo& video) {
+std::expected<SourcePicture, std::string> source_picture(
+    const request::VideoInfo& video, const std::optional<SourceFrames>& frames) {
   // Later video streams are never looked at.
   for (const request::Stream& stream : video.streams) {
     if (stream.codec_type != "video") continue;
@@ -91,7 +86,7 @@ std::expected<SourcePicture, std::string> source_picture(const request::VideoInf
     SourcePicture picture{{*width, *height},
                           square_pixels({*width, *height}, stream.sample_aspect_ratio),
                           stream.pix_fmt,
-                          may_be_interlaced(stream, *height),
+                          woven_field_order(stream, frames),
                           stated_colour(stream)};
     if (turns_sideways(stream.rotation)) {
       std::swap(picture.upright.width, picture.upright.height);
@@ -100,6 +95,14 @@ std::expected<SourcePicture, std::string> source_picture(const request::VideoInf
     return picture;
   }
   return std::unexpected(std::string("No video stream found"));
+}
+
+std::optional<FieldOrder> stated_field_order(const std::optional<std::string>& field_order) {
+  // "tt" and "bt" show the top field first, "bb" and "tb" the bottom one, whichever was coded
+  // first.
+  if (field_order == "tt" || field_order == "bt") return FieldOrder::top_first;
+  if (field_order == "bb" || field_order == "tb") return FieldOrder::bottom_first;
+  return std::nullopt;
 }
 
 FrameSize even_size(FrameSize size) {
@@ -113,12 +116,12 @@ std::vector<std::string> even_crop(FrameSize size) {
 }
 
 std::vector<std::string> deinterlace(const SourcePicture& picture) {
-  // idet marks each frame interlaced, top or bottom field first, or progressive by its picture,
-  // where the decoder's marks can be wrong (H.264 coded without picture timing messages decodes
-  // as bottom field first); bwdif then deinterlaces only the frames so marked, in their own
-  // field order, one frame out for each frame in.
-  if (!picture.may_be_interlaced) return {};
-  return {"idet", "bwdif=mode=send_frame:parity=auto:deint=interlaced"};
+  // Every frame, in the one order found for the source: idet's verdict frame by frame would also
+  // take sharp moving detail of progressive frames for fields.
+  if (!picture.woven_fields) return {};
+  const bool top_first = *picture.woven_fields == FieldOrder::top_first;
+  return {std::string("bwdif=mode=send_frame:parity=") + (top_first ? "tff" : "bff") +
+          ":deint=all"};
 }
 
 std::vector<std::string> pixel_format_args(const SourcePicture& picture) {

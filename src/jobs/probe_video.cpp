@@ -170,4 +170,17 @@ std::optional<nlohmann::ordered_json> probe_first_video_stream(const std::string
   return *stream;
 }
 
+std::optional<nlohmann::ordered_json> probe_first_frames_fields(const std::string& file_path,
+                                                                int count) {
+  auto ran = run_ffprobe({"-v", "quiet", "-select_streams", "v:0", "-read_intervals",
+                          "%+#" + std::to_string(count), "-show_entries",
+                          "frame=interlaced_frame,top_field_first", "-of", "json", file_path});
+  if (!ran || ran->exit_code != 0) return std::nullopt;
+  auto parsed = parse_ffprobe_output(ran->stdout_bytes);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const auto frames = parsed->find("frames");
+  if (frames == parsed->end() || !frames->is_array()) return std::nullopt;
+  return *frames;
+}
+
 }  // namespace rw::jobs

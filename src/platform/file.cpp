@@ -22,7 +22,9 @@ FileInfo info_of(const struct stat& info) {
                   .is_regular = S_ISREG(info.st_mode),
                   .is_directory = S_ISDIR(info.st_mode),
                   .is_symlink = S_ISLNK(info.st_mode),
-                  .mode = static_cast<unsigned>(info.st_mode & 07777)};
+                  .mode = static_cast<unsigned>(info.st_mode & 07777),
+                  .modified_ns = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
+                                 info.st_mtim.tv_nsec};
 }
 
 std::expected<File, std::string> open_file(const std::string& path, int flags) {

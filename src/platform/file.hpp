@@ -38,7 +38,10 @@ struct FileInfo {
   bool is_regular = false;
   bool is_directory = false;
   bool is_symlink = false;
-  unsigned mode = 0;  // permission bits
+  unsigned mode = 0;             // permission bits
+  std::int64_t modified_ns = 0;  // last change of the contents, nanoseconds since 1970
+
+  bool operator==(const FileInfo&) const = default;
 };
 
 // Opens for reading, following links. `non_blocking` keeps a FIFO from holding up the open.

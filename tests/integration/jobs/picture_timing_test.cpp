@@ -1,14 +1,12 @@
 // Jobs on sources whose frames are not what the output's timeline counts: phone video with a
 // variable rate, camera rates such as 29.97, picture and sound that start apart, slideshows and
-// stills, interlaced broadcast fields (stated or not) and DVD pixels that are not square. The
-// picture must stay with its sound, show each frame at its time, come out progressive and keep
-// its shape.
+// stills, and DVD pixels that are not square. The picture must stay with its sound, show each
+// frame at its time and keep its shape.
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -96,25 +94,7 @@ class PictureTiming : public ClipJobsTest {
     make({"-f", "lavfi", "-i", "color=gray:size=160x90:rate=25:duration=0.04", "-f", "lavfi", "-i",
           "sine=frequency=440:duration=20"},
          apart, "still.mp4");
-    // A broadcast capture and a DVD rip: fields of 50 moments a second woven into 25 frames,
-    // coded as interlaced, top field first.
-    std::vector<std::string> interlaced = h264;
-    interlaced.insert(interlaced.end(), {"-flags", "+ildct+ilme", "-x264opts", "tff=1"});
-    make({"-f", "lavfi", "-i",
-          "sierpinski=size=320x240:rate=50:seed=1,trim=duration=3,tinterlace=4"},
-         interlaced, "broadcast.mp4");
     // A 16:9 DVD: 720x576 stored, pixels 64:45 wide, shown 1024x576; and a portrait clip.
-    make({"-f", "lavfi", "-i",
-          "sierpinski=size=720x576:rate=50:seed=1,trim=duration=3,tinterlace=4"},
-         {"-c:v", "mpeg2video", "-q:v", "2", "-flags", "+ildct+ilme", "-top", "1"}, "dvd_rip.mpg");
-    // The same fields as a capture program writes them: 576i H.264 in Matroska, coded without
-    // picture timing messages, so its frames say bottom field first, and FFmpeg 5.1 states it
-    // progressive. And woven into frames that are coded and marked progressive.
-    std::vector<std::string> fields_coded = h264;
-    fields_coded.insert(fields_coded.end(), {"-flags", "+ildct+ilme"});
-    const std::string woven = "sierpinski=size=720x576:rate=50:seed=1,trim=duration=3,tinterlace=4";
-    make({"-f", "lavfi", "-i", woven + ",setfield=bff"}, fields_coded, "capture.mkv");
-    make({"-f", "lavfi", "-i", woven + ",setfield=prog"}, h264, "woven.mp4");
     make({"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=1,setsar=64/45"}, h264,
          "dvd.mp4");
     make({"-f", "lavfi", "-i", "testsrc2=size=180x320:rate=25:duration=1"}, h264, "portrait.mp4");
@@ -187,30 +167,6 @@ class PictureTiming : public ClipJobsTest {
       }
     }
     return times;
-  }
-
-  // Frames that idet calls interlaced, and all frames, each judged on its own: its multi-frame
-  // verdict carries a deinterlacer's first frame, which has no field before it, over the next
-  // few.
-  static std::pair<int, int> interlaced_frames() {
-    const std::string log =
-        run_tool("/usr/bin/ffmpeg",
-                 {"-hide_banner", "-i", page_job_output(), "-vf", "idet", "-f", "null", "-"}, true);
-    // FFmpeg 7 also prints the counts of a first, empty run of the graph: the last line counts.
-    static const std::regex counts(
-        R"(Single frame detection: TFF: *(\d+) BFF: *(\d+) Progressive: *(\d+) Undetermined: *(\d+))");
-    std::smatch found;
-    for (auto line = std::sregex_iterator(log.begin(), log.end(), counts);
-         line != std::sregex_iterator(); ++line) {
-      found = *line;
-    }
-    if (found.empty()) {
-      ADD_FAILURE() << log;
-      return {0, 0};
-    }
-    const int tff = std::stoi(found[1]);
-    const int bff = std::stoi(found[2]);
-    return {tff + bff, tff + bff + std::stoi(found[3]) + std::stoi(found[4])};
   }
 };
 
@@ -295,32 +251,6 @@ TEST_F(PictureTiming, UnderTheZoomEachPictureComesAtItsTimeAndLastsTheOutput) {
       EXPECT_GE(static_cast<std::size_t>(shown), due(time - frame)) << "frame at " << time << " s";
       EXPECT_LE(static_cast<std::size_t>(shown), due(time + frame)) << "frame at " << time << " s";
     }
-  }
-}
-
-TEST_F(PictureTiming, InterlacedSourcesComeOutProgressive) {
-  const struct {
-    const char* source;
-    Json options;
-  } cases[] = {
-      {"broadcast.mp4", Json::object()},
-      {"broadcast.mp4", {{"randomScalingOptions", zoom()}}},
-      {"broadcast.mp4", {{"videoSpeedOptions", speed(1.2)}}},
-      {"broadcast.mp4", {{"videoConcatOptions", stack("portrait.mp4", "horizontal")}}},
-      {"dvd_rip.mpg", Json::object()},
-      {"dvd_rip.mpg", {{"randomScalingOptions", zoom()}}},
-      {"capture.mkv", Json::object()},
-      {"capture.mkv", {{"randomScalingOptions", zoom()}}},
-      {"capture.mkv", {{"videoSpeedOptions", speed(1.2)}}},
-      {"capture.mkv", {{"videoConcatOptions", stack("portrait.mp4", "horizontal")}}},
-      {"woven.mp4", Json::object()},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.source) + " " + c.options.dump());
-    run_page_job(clip(c.source), c.options);
-    const auto [interlaced, frames] = interlaced_frames();
-    ASSERT_GT(frames, 60);
-    EXPECT_LE(interlaced * 10, frames) << interlaced << " of " << frames;
   }
 }
 

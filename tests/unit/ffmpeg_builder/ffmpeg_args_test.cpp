@@ -22,8 +22,6 @@ using rw::ffmpeg_builder::testing::WarningCapture;
 using Args = std::vector<std::string>;
 
 const std::string kAlwaysOnChain = "[0:v]" + kColourFilter + "," + kSharpenFilters + "[vout]";
-// The filters that find and deinterlace the frames that weave fields.
-const std::string kFindFields = "idet,bwdif=mode=send_frame:parity=auto:deint=interlaced";
 
 Args build(const rw::request::PrepareFFmpegRequest& request, const std::vector<double>& script) {
   ScriptedRandom random(script);
@@ -528,49 +526,63 @@ TEST(BuildFFmpegArgs, SoundThatStartsAfterTheFileIsFilledBeforeItsTempoChanges) 
   }
 }
 
-// Frames that weave fields are found by their picture and deinterlaced before anything scales
-// them, wherever the source may be interlaced, whatever its field order says; the sizes, rates
-// and codecs that interlaced video never has keep their lists.
-TEST(BuildFFmpegArgs, SourcesThatMayBeInterlacedAreDeinterlacedFirst) {
-  const std::string deinterlace = kFindFields + ",";
+// A source is deinterlaced, every frame in one field order, where its file states a field order
+// or its decoder flags its frames; the order is the picture's where a sample settled it, else the
+// stated one, else the flagged one. Frames that neither the file nor the decoder calls
+// interlaced keep every pixel, whatever their size, rate and codec.
+TEST(BuildFFmpegArgs, SourcesThatSayTheyAreInterlacedAreDeinterlacedFirst) {
+  using rw::ffmpeg_builder::FieldOrder;
+  using rw::ffmpeg_builder::SourceFrames;
+  const std::string top_first = "bwdif=mode=send_frame:parity=tff:deint=all,";
+  const std::string bottom_first = "bwdif=mode=send_frame:parity=bff:deint=all,";
   const auto stream = [](std::int32_t width, std::int32_t height, const char* rates,
                          const char* field_order, std::optional<std::string> codec = "h264") {
     rw::request::Stream video = probed_video(width, height, rates, field_order);
     video.codec_name = std::move(codec);
     return video;
   };
+  const SourceFrames progressive{};
+  const SourceFrames flagged_bottom{true, FieldOrder::bottom_first, std::nullopt};
+  const SourceFrames flagged_bottom_shown_top{true, FieldOrder::bottom_first,
+                                              FieldOrder::top_first};
+  const SourceFrames stated_only_shown_top{false, FieldOrder::top_first, FieldOrder::top_first};
   const struct {
     const char* name;
     rw::request::Stream video;
+    std::optional<SourceFrames> frames;
     bool stacked;
     std::string graph_start;
   } cases[] = {
-      {"1080i stated top first", stream(1920, 1080, "25/1", "tt"), false,
-       "[0:v]" + deinterlace + "eq="},
-      {"stated bottom first", stream(1920, 1080, "25/1", "bb"), false,
-       "[0:v]" + deinterlace + "eq="},
-      {"stated at any size and rate", stream(320, 240, "50/1", "bt", "hevc"), false,
-       "[0:v]" + deinterlace + "eq="},
-      {"1080i said to be progressive", stream(1920, 1080, "25/1", "progressive"), false,
-       "[0:v]" + deinterlace + "eq="},
-      {"field order unknown", stream(1920, 1080, "30000/1001", "unknown"), false,
-       "[0:v]" + deinterlace + "eq="},
-      {"PAL DVD, no codec named", stream(720, 576, "25/1", "progressive", std::nullopt), false,
-       "[0:v]" + deinterlace + "eq="},
-      {"NTSC, no field order", stream(720, 480, "30000/1001", ""), false,
-       "[0:v]" + deinterlace + "eq="},
-      {"stacked", stream(1920, 1080, "25/1", "tt"), true,
-       "[0:v]" + deinterlace + "fps=25,scale=iw:1080:1[v0];"},
-      {"720p", stream(1280, 720, "25/1", "progressive"), false, "[0:v]eq="},
-      {"2160p", stream(3840, 2160, "30/1", "progressive"), false, "[0:v]eq="},
-      {"1080p50", stream(1920, 1080, "50/1", "progressive"), false, "[0:v]eq="},
-      {"1080p23.976", stream(1920, 1080, "24000/1001", "progressive"), false, "[0:v]eq="},
-      {"phone HEVC", stream(1920, 1080, "30/1", "progressive", "hevc"), false, "[0:v]eq="},
-      {"VP9", stream(1920, 1080, "30/1", "progressive", "vp9"), false, "[0:v]eq="},
-      {"AV1", stream(1920, 1080, "25/1", "progressive", "av1"), false, "[0:v]eq="},
-      {"rate not given", stream(1920, 1080, "0/0", "progressive"), false, "[0:v]eq="},
-      {"progressive 720p stacked", stream(1280, 720, "25/1", "progressive"), true,
-       "[0:v]fps=25,scale=iw:720:1[v0];"},
+      {"stated top first", stream(1920, 1080, "25/1", "tt"), progressive, false,
+       "[0:v]" + top_first + "eq="},
+      {"stated bottom first", stream(1920, 1080, "25/1", "bb"), progressive, false,
+       "[0:v]" + bottom_first + "eq="},
+      {"top coded first, bottom shown first", stream(720, 576, "25/1", "tb"), std::nullopt, false,
+       "[0:v]" + bottom_first + "eq="},
+      {"stated at any size, rate and codec", stream(320, 240, "50/1", "bt", "hevc"), std::nullopt,
+       false, "[0:v]" + top_first + "eq="},
+      {"stated, frames flagged the other way, picture as stated", stream(1920, 1080, "25/1", "tt"),
+       flagged_bottom_shown_top, false, "[0:v]" + top_first + "eq="},
+      {"stated the wrong way", stream(720, 576, "25/1", "bb"), stated_only_shown_top, false,
+       "[0:v]" + top_first + "eq="},
+      {"said progressive, frames flagged", stream(720, 576, "25/1", "progressive"), flagged_bottom,
+       false, "[0:v]" + bottom_first + "eq="},
+      {"said progressive, frames flagged the wrong way", stream(1920, 1080, "25/1", "progressive"),
+       flagged_bottom_shown_top, false, "[0:v]" + top_first + "eq="},
+      {"no field order, frames flagged", stream(720, 480, "30000/1001", ""), flagged_bottom, false,
+       "[0:v]" + bottom_first + "eq="},
+      {"stacked", stream(1920, 1080, "25/1", "tt"), progressive, true,
+       "[0:v]" + top_first + "fps=25,scale=iw:1080:1[v0];"},
+      {"1080p30 screen recording", stream(1920, 1080, "30/1", "progressive"), progressive, false,
+       "[0:v]eq="},
+      {"PAL DVD", stream(720, 576, "25/1", "progressive", "mpeg2video"), progressive, false,
+       "[0:v]eq="},
+      {"webcam, field order unknown", stream(640, 480, "30/1", "unknown", "mjpeg"), progressive,
+       false, "[0:v]eq="},
+      {"frames not read", stream(1920, 1080, "30000/1001", "progressive"), std::nullopt, false,
+       "[0:v]eq="},
+      {"progressive stacked", stream(720, 576, "25/1", "progressive"), progressive, true,
+       "[0:v]fps=25,scale=iw:576:1[v0];"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -578,13 +590,18 @@ TEST(BuildFFmpegArgs, SourcesThatMayBeInterlacedAreDeinterlacedFirst) {
     request.video.streams[0] = c.video;
     request.video.fps = 25;
     if (c.stacked) request.options.videoConcatOptions = {true, "b.mp4", "horizontal"};
-    const std::string graph = value_after(build(request, draws({})), "-filter_complex");
+    rw::ffmpeg_builder::InputFacts facts;
+    facts.source_frames = c.frames;
+    ScriptedRandom random(draws({}));
+    const auto args = build_ffmpeg_args(request, facts, random);
+    ASSERT_TRUE(args.has_value()) << args.error();
+    const std::string graph = value_after(*args, "-filter_complex");
     EXPECT_TRUE(graph.starts_with(c.graph_start)) << graph;
   }
   auto odd = base_request();
   odd.video.streams[0] = probed_video(1279, 719, "25/1", "tt");
   EXPECT_TRUE(value_after(build(odd, draws({})), "-filter_complex")
-                  .starts_with("[0:v]" + deinterlace + "crop=1278:718,eq="));
+                  .starts_with("[0:v]" + top_first + "crop=1278:718,eq="));
 }
 
 // A stack takes the first picture's pixel shape for the whole, so both are brought to square
@@ -603,33 +620,26 @@ TEST(BuildFFmpegArgs, NonSquarePixelsStackInSquarePixels) {
     std::string chains;
   } cases[] = {
       {"16:9 DVD beside", dvd("64:45"), "horizontal",
-       "[0:v]" + kFindFields +
-           ",fps=25,scale=1024:576:1,setsar=1[v0];"
-           "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[0:v]fps=25,scale=1024:576:1,setsar=1[v0];"
+       "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
       {"16:9 DVD above", dvd("64:45"), "vertical",
-       "[0:v]" + kFindFields +
-           ",fps=25,scale=1024:576:1,setsar=1[v0];"
-           "[1:v]fps=25,scale=1024:2*round(1024/dar/2):1,setsar=1[v1];[v0][v1]vstack=inputs=2[v]"},
+       "[0:v]fps=25,scale=1024:576:1,setsar=1[v0];"
+       "[1:v]fps=25,scale=1024:2*round(1024/dar/2):1,setsar=1[v1];[v0][v1]vstack=inputs=2[v]"},
       {"4:3 DVD, rounded to even", dvd("12:11"), "horizontal",
-       "[0:v]" + kFindFields +
-           ",fps=25,scale=786:576:1,setsar=1[v0];"
-           "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[0:v]fps=25,scale=786:576:1,setsar=1[v0];"
+       "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
       {"NTSC 4:3", probed_video(720, 480, "25/1", "progressive", "8:9"), "horizontal",
-       "[0:v]" + kFindFields +
-           ",fps=25,scale=640:480:1,setsar=1[v0];"
-           "[1:v]fps=25,scale=2*round(480*dar/2):480:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[0:v]fps=25,scale=640:480:1,setsar=1[v0];"
+       "[1:v]fps=25,scale=2*round(480*dar/2):480:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
       {"turned a quarter", turned, "horizontal",
-       "[0:v]" + kFindFields +
-           ",fps=25,scale=576:1024:1,setsar=1[v0];"
-           "[1:v]fps=25,scale=2*round(1024*dar/2):1024:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[0:v]fps=25,scale=576:1024:1,setsar=1[v0];"
+       "[1:v]fps=25,scale=2*round(1024*dar/2):1024:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
       {"square pixels", dvd("1:1"), "horizontal",
-       "[0:v]" + kFindFields +
-           ",fps=25,scale=iw:576:1[v0];"
-           "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[0:v]fps=25,scale=iw:576:1[v0];"
+       "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
       {"aspect unknown", dvd("0:1"), "horizontal",
-       "[0:v]" + kFindFields +
-           ",fps=25,scale=iw:576:1[v0];"
-           "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[0:v]fps=25,scale=iw:576:1[v0];"
+       "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
