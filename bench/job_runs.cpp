@@ -1,6 +1,7 @@
 // execute_ffmpeg's steps against FFmpeg started directly with the same arguments, and probe_video
 // against ffprobe started directly, on a 5 s 1920x1080 clip. Runs are interleaved; each side's
-// median of five is compared as a ratio.
+// median of five is compared as a ratio. Then what learning a source's fields costs against one
+// output of it at page defaults, for a 10 s 1080p30 clip and a 10 s 1080i25 one.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,9 +18,11 @@
 
 #include "jobs/job_commands.hpp"
 #include "jobs/probe_video.hpp"
+#include "jobs/source_frames.hpp"
 #include "log/init_log.hpp"
 #include "platform/app_paths.hpp"
 #include "platform/run_process.hpp"
+#include "request/read_request.hpp"
 
 extern char** environ;
 
@@ -102,12 +105,40 @@ void compare(const char* title, int repeats, const std::function<void()>& ours,
   std::fflush(stdout);
 }
 
-constexpr std::string_view kBenchIdentifier = "com.corvantis.reel-wright";
-
 void fail(const std::string& what) {
   std::fprintf(stderr, "bench_job_runs: %s\n", what.c_str());
   std::exit(1);
 }
+
+// The median wall time of learning the fields of `clip` anew (its last change moved each time,
+// so that nothing is remembered) against that of one output of it, built and run as a job.
+void fields_against_output(const char* title, const std::string& clip,
+                           const rw::jobs::WorkDirSource& work_dir, const std::string& output) {
+  const Json video = rw::jobs::video_info_to_json(rw::jobs::probe_video(clip, "clip"));
+  const Json request = {{"video", video}, {"outputPath", output}, {"options", Json::object()}};
+  auto read = rw::request::read_prepare_ffmpeg_request(request);
+  if (!read) fail(read.error());
+  const std::string program = rw::jobs::ffmpeg_program_path(*work_dir());
+  std::vector<double> learning, outputs;
+  for (int round = 0; round < kRounds; ++round) {
+    fs::last_write_time(clip, fs::last_write_time(clip) + std::chrono::seconds(1));
+    learning.push_back(time_of([&] {
+                         if (!rw::jobs::learn_source_frames(read->video, program)) {
+                           fail("cannot read the frames of " + clip);
+                         }
+                       }).wall);
+    outputs.push_back(time_of([&] {
+                        auto result = rw::jobs::execute_ffmpeg(request, work_dir);
+                        if (!result || result->code != 0) fail("execute_ffmpeg failed");
+                        fs::remove(output);
+                      }).wall);
+  }
+  std::printf("%s: learning its fields %.4f s, one output %.4f s: %.2f %% of an output\n", title,
+              median(learning), median(outputs), 100 * median(learning) / median(outputs));
+  std::fflush(stdout);
+}
+
+constexpr std::string_view kBenchIdentifier = "com.corvantis.reel-wright";
 
 }  // namespace
 
@@ -160,6 +191,23 @@ int main() {
         direct_args.back() = (root / "direct.mp4").string();
         if (!run_directly("/usr/bin/ffmpeg", direct_args)) fail("ffmpeg failed");
       });
+
+  const std::string progressive = (root / "1080p30.mp4").string();
+  const std::string interlaced = (root / "1080i25.mkv").string();
+  const std::vector<std::vector<std::string>> sources = {
+      {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=10", "-f", "lavfi", "-i",
+       "sine=duration=10", "-c:v", "libx264", "-preset", "veryfast", "-shortest", progressive},
+      {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=50:duration=10,tinterlace=4", "-f",
+       "lavfi", "-i", "sine=duration=10", "-c:v", "libx264", "-preset", "veryfast", "-flags",
+       "+ildct+ilme", "-shortest", interlaced}};
+  for (std::vector<std::string> source : sources) {
+    source.insert(source.begin(), {"-v", "error"});
+    auto clip_made = rw::platform::run_process("/usr/bin/ffmpeg", source);
+    if (!clip_made || clip_made->exit_code != 0) fail("cannot make " + source.back());
+  }
+  const std::string output = (root / "fields.mp4").string();
+  fields_against_output("1080p30, 10 s", progressive, work_dir_source, output);
+  fields_against_output("1080i25 flagged in its frames, 10 s", interlaced, work_dir_source, output);
 
   fs::remove_all(root);
   return 0;

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <tuple>
 
-#include "ffmpeg_builder/number_format.hpp"
 #include "ffmpeg_builder/source_picture.hpp"
 #include "jobs/probe_video.hpp"
 #include "platform/file.hpp"
@@ -21,16 +20,27 @@ using Json = nlohmann::ordered_json;
 
 // Enough frames to pass a decoder's first, and few enough to cost next to nothing.
 constexpr int kFlaggedFrames = 4;
-// Two seconds of a 25 fps picture, from a quarter into the file, past a title or a black start.
-constexpr int kSampledFrames = 50;
+// A second of picture from the start: seeking into the file would decode from the key frame
+// before, which can cost more than the whole sample.
+constexpr int kSampledFrames = 30;
 
-bool states_fields(const request::VideoInfo& video) {
+// The field order that the file states for its first video stream, or nothing.
+std::optional<FieldOrder> stated_order(const request::VideoInfo& video) {
   for (const request::Stream& stream : video.streams) {
-    if (stream.codec_type == "video") {
-      return ffmpeg_builder::stated_field_order(stream.field_order).has_value();
-    }
+    if (stream.codec_type == "video") return ffmpeg_builder::stated_field_order(stream.field_order);
   }
-  return false;
+  return std::nullopt;
+}
+
+// The picture is sampled unless the file states top field first and the decoder flags it so:
+// an H.264 decoder that finds no picture timing messages flags every frame bottom field first,
+// so only the top-first flag tells something of its own. This spares DVD and HD broadcast video
+// a second FFmpeg run.
+bool order_is_open(const SourceFrames& frames, std::optional<FieldOrder> stated) {
+  const bool confirmed_top_first = frames.interlaced &&
+                                   frames.flagged_order == FieldOrder::top_first &&
+                                   stated == FieldOrder::top_first;
+  return (frames.interlaced || stated) && !confirmed_top_first;
 }
 
 // The frames are interlaced when any of them is flagged so; the order is that of the first.
@@ -46,13 +56,10 @@ SourceFrames read_flags(const Json& frames) {
   return read;
 }
 
-std::optional<FieldOrder> sampled_field_order(const request::VideoInfo& video,
-                                              const std::string& ffmpeg) {
+std::optional<FieldOrder> sampled_field_order(const std::string& path, const std::string& ffmpeg) {
   const auto ran = platform::run_process(
-      ffmpeg,
-      {"-hide_banner", "-nostdin", "-nostats", "-ss",
-       ffmpeg_builder::format_fixed(video.format.duration / 4, 3), "-i", video.path, "-map",
-       "0:v:0", "-frames:v", std::to_string(kSampledFrames), "-vf", "idet", "-f", "null", "-"});
+      ffmpeg, {"-hide_banner", "-nostdin", "-nostats", "-i", path, "-map", "0:v:0", "-frames:v",
+               std::to_string(kSampledFrames), "-vf", "idet", "-f", "null", "-"});
   if (!ran || ran->exit_code != 0) return std::nullopt;
   return idet_field_order(ran->stderr_bytes);
 }
@@ -98,10 +105,10 @@ std::optional<SourceFrames> learn_source_frames(const request::VideoInfo& video,
   const auto flags = probe_first_frames_fields(video.path, kFlaggedFrames);
   if (!flags) return std::nullopt;
   SourceFrames frames = read_flags(*flags);
-  if (frames.interlaced || states_fields(video)) {
+  if (order_is_open(frames, stated_order(video))) {
     // Without an FFmpeg the order stays the file's; it is learnt in full once there is one.
     if (!ffmpeg) return frames;
-    frames.picture_order = sampled_field_order(video, *ffmpeg);
+    frames.picture_order = sampled_field_order(video.path, *ffmpeg);
   }
   const std::lock_guard lock(mutex);
   known.insert_or_assign(key, frames);

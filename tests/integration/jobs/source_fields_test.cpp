@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "jobs/source_frames.hpp"
 #include "jobs_fixture.hpp"
 #include "platform/run_process.hpp"
+#include "request/read_request.hpp"
 
 namespace {
 
@@ -138,9 +140,52 @@ TEST_F(SourceFields, ProgressivePicturesKeepEveryPixelBeforeTheColourChange) {
     SCOPED_TRACE(source);
     const std::string filters = filters_before_colour(clip(source));
     const std::vector<std::string> plain = frame_hashes(clip(source), "");
+    const std::vector<std::string> filtered = frame_hashes(clip(source), filters);
     ASSERT_GE(plain.size(), 75u);
-    EXPECT_EQ(frame_hashes(clip(source), filters), plain) << filters;
+    ASSERT_EQ(filtered.size(), plain.size()) << filters;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) changed += filtered[i] != plain[i];
+    EXPECT_EQ(changed, 0u) << "of " << plain.size() << " frames, by " << filters;
   }
+}
+
+// What the job learns of each source's fields: the decoder's flags, and the picture's order where
+// the file and the flags leave it open; learnt anew when the file changes.
+TEST_F(SourceFields, TheFlagsAndThePictureGiveTheOrder) {
+  using rw::ffmpeg_builder::FieldOrder;
+  using rw::ffmpeg_builder::SourceFrames;
+  const auto learn = [](const std::string& path) {
+    auto request = rw::request::read_prepare_ffmpeg_request(page_job_request(path, Json::object()));
+    EXPECT_TRUE(request) << (request ? "" : request.error());
+    return request ? rw::jobs::learn_source_frames(request->video, test_ffmpeg_path().string())
+                   : std::nullopt;
+  };
+  const SourceFrames progressive{};
+  const SourceFrames bottom_flagged_top_shown{true, FieldOrder::bottom_first,
+                                              FieldOrder::top_first};
+  const struct {
+    const char* source;
+    SourceFrames frames;
+  } cases[] = {
+      {"webcam.mp4", progressive},
+      {"terminal.mp4", progressive},
+      {"woven.mp4", progressive},
+      {"broadcast.mp4", bottom_flagged_top_shown},
+      {"capture.mkv", bottom_flagged_top_shown},
+      {"wrong_order.mp4", bottom_flagged_top_shown},
+      // States and flags top field first: nothing left for the picture to settle.
+      {"dvd_rip.mpg", {true, FieldOrder::top_first, std::nullopt}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(learn(clip(c.source)), c.frames);
+  }
+  const std::string changing = (scratch() / "changing.mkv").string();
+  std::filesystem::copy_file(clip("woven.mp4"), changing);
+  EXPECT_EQ(learn(changing), progressive);
+  std::filesystem::copy_file(clip("capture.mkv"), changing,
+                             std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(learn(changing), bottom_flagged_top_shown);
 }
 
 TEST_F(SourceFields, InterlacedSourcesComeOutProgressiveToTheLastFrame) {
