@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,6 +12,40 @@
 #include <cstring>
 
 namespace rw::platform {
+
+namespace {
+
+// sendfile takes no MSG_NOSIGNAL, so a reader that went away mid-file (a media element that
+// seeks drops its request) raises SIGPIPE, which ends a process that does not ignore it. The
+// signal is held back on this thread while it lives, then taken off unless one was pending
+// before.
+class SigpipeHeldBack {
+ public:
+  SigpipeHeldBack() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+  }
+  ~SigpipeHeldBack() {
+    if (!was_pending_) {
+      const timespec no_wait{};
+      while (sigtimedwait(&pipe_, nullptr, &no_wait) < 0 && errno == EINTR) continue;
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  SigpipeHeldBack(const SigpipeHeldBack&) = delete;
+  SigpipeHeldBack& operator=(const SigpipeHeldBack&) = delete;
+
+ private:
+  sigset_t pipe_;
+  sigset_t previous_;
+  bool was_pending_;
+};
+
+}  // namespace
 
 Connection::~Connection() {
   if (fd_ >= 0) ::close(fd_);
@@ -35,6 +71,7 @@ bool Connection::send_all(std::string_view data) {
 }
 
 bool Connection::send_file(const File& file, std::uint64_t offset, std::uint64_t count) {
+  const SigpipeHeldBack held_back;
   off_t position = static_cast<off_t>(offset);
   while (count > 0) {
     const ssize_t sent = ::sendfile(fd_, file.fd(), &position, count);

@@ -1,7 +1,12 @@
 #include "assets/asset_server.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -136,6 +141,81 @@ TEST_F(AssetServerTest, RefusesUrlsWithoutTheToken) {
       http_request({.url = base + "0123456789abcdef0123456789abcdef/" + percent_encode(clip)});
   ASSERT_TRUE(response);
   EXPECT_EQ(response->status, 404);
+}
+
+// A connection that asks for `path`, ending its request head with `head_end`, and reads only what
+// it is told to.
+class StalledClient {
+ public:
+  StalledClient(const AssetServer& server, const std::string& path, std::string_view head_end) {
+    const std::string& base = server.base_url();
+    const size_t port_start = base.find(':', std::string("http://").size()) + 1;
+    const size_t path_start = base.find('/', port_start);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(std::stoi(base.substr(port_start))));
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
+        << std::strerror(errno);
+    const std::string request = "GET " + base.substr(path_start) + percent_encode(path) +
+                                " HTTP/1.1\r\n" + std::string(head_end);
+    EXPECT_EQ(::send(fd_, request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()))
+        << std::strerror(errno);
+  }
+  ~StalledClient() { ::close(fd_); }
+
+  // Waits for the first bytes of the answer.
+  void read_some() {
+    char bytes[256];
+    EXPECT_GT(::recv(fd_, bytes, sizeof bytes, 0), 0);
+  }
+
+ private:
+  int fd_;
+};
+
+class AssetServerWithBigFile : public AssetServerTest {
+ protected:
+  void SetUp() override {
+    AssetServerTest::SetUp();
+    big_ = root_ / "work" / "SrcVideos" / "big.mp4";
+    std::ofstream(big_, std::ios::binary).close();
+    fs::resize_file(big_, 64 << 20);  // far more than the loopback socket buffers hold
+  }
+  fs::path big_;
+};
+
+// The preview player and the source list's elements load at once, and a paused element stops
+// reading its response: neither may hold up the others.
+TEST_F(AssetServerWithBigFile, ClientsThatStallHoldUpNoOtherRequest) {
+  const std::string clip = (root_ / "work" / "SrcVideos" / "a clip.mp4").string();
+  const struct {
+    const char* what;
+    const char* head_end;
+  } cases[] = {
+      {"a client that sent half a request head", ""},
+      {"a client that reads no body", "Host: x\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    const StalledClient stalled(*server_, big_.string(), c.head_end);
+    auto response =
+        http_request({.url = server_->base_url() + percent_encode(clip), .timeout_ms = 10000});
+    ASSERT_TRUE(response) << c.what << ": " << response.error();
+    EXPECT_EQ(response->body, content_) << c.what;
+  }
+}
+
+// An element that seeks drops the request it was reading; whether the server then meets a reset
+// or a closed pipe depends on timing, so several go.
+TEST_F(AssetServerWithBigFile, ReadersThatGoAwayMidFileEndNothing) {
+  for (int i = 0; i < 8; ++i) {
+    StalledClient reader(*server_, big_.string(), "Host: x\r\n\r\n");
+    reader.read_some();
+  }
+  const std::string clip = (root_ / "work" / "SrcVideos" / "a clip.mp4").string();
+  EXPECT_EQ(get(clip).body, content_);
 }
 
 }  // namespace
