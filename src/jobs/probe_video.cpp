@@ -170,4 +170,14 @@ std::optional<nlohmann::ordered_json> probe_first_video_stream(const std::string
   return *stream;
 }
 
+std::optional<nlohmann::ordered_json> probe_chapters(const std::string& file_path) {
+  auto ran = run_ffprobe({"-v", "quiet", "-print_format", "json", "-show_chapters", file_path});
+  if (!ran || ran->exit_code != 0) return std::nullopt;
+  auto parsed = parse_ffprobe_output(ran->stdout_bytes);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const auto chapters = parsed->find("chapters");
+  if (chapters == parsed->end() || !chapters->is_array()) return std::nullopt;
+  return *chapters;
+}
+
 }  // namespace rw::jobs

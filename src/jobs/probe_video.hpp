@@ -28,4 +28,7 @@ VideoInfo probe_video(const std::string& file_path, const std::string& file_name
 // ffprobe's first video stream of a file, or nothing when it has none or cannot be read.
 std::optional<nlohmann::ordered_json> probe_first_video_stream(const std::string& file_path);
 
+// ffprobe's list of a file's chapters, or nothing when it cannot be read.
+std::optional<nlohmann::ordered_json> probe_chapters(const std::string& file_path);
+
 }  // namespace rw::jobs

@@ -84,6 +84,12 @@ class PictureTiming : public ClipJobsTest {
     make({"-f", "lavfi", "-i", flash("30", "20", "30"), "-itsoffset", "0.28", "-f", "lavfi", "-i",
           beep("2", "20", "0.72"), "-map", "0:v", "-map", "1:a"},
          apart, "sound_late.mp4");
+    // A transport stream as capture tools save it, under a .mkv name: it starts 1.4 s in, its
+    // picture 21 ms after its sound.
+    std::vector<std::string> transport = apart;
+    transport.insert(transport.end(), {"-f", "mpegts"});
+    make({"-f", "lavfi", "-i", flash("30", "20", "30"), "-f", "lavfi", "-i", beep("2", "20", "1")},
+         transport, "transport.mkv");
     run_system_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=200:duration=5", clip("music.mp3")});
     // A slideshow: three pictures at 0, 3 and 9 s over 12 s of sound, which the probe states as
     // a steady rate of one frame a second; and one still picture over 20 s of sound.
@@ -241,6 +247,16 @@ TEST_F(PictureTiming, EveryFlashStaysWithinAFrameOfItsBeep) {
       {"sound late, music, speed 1.5",
        "sound_late.mp4",
        {{"audioOptions", music()}, {"videoSpeedOptions", speed(1.5)}}},
+      {"transport stream", "transport.mkv", Json::object()},
+      {"transport stream, speed 1.2", "transport.mkv", {{"videoSpeedOptions", speed(1.2)}}},
+      {"transport stream, speed 0.8", "transport.mkv", {{"videoSpeedOptions", speed(0.8)}}},
+      {"transport stream, zoom", "transport.mkv", {{"randomScalingOptions", zoom()}}},
+      {"transport stream, music, speed 1.2",
+       "transport.mkv",
+       {{"audioOptions", music()}, {"videoSpeedOptions", speed(1.2)}}},
+      {"transport stream, side by side, music",
+       "transport.mkv",
+       {{"videoConcatOptions", stack("portrait.mp4", "horizontal")}, {"audioOptions", music()}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,20 +274,25 @@ TEST_F(PictureTiming, EveryFlashStaysWithinAFrameOfItsBeep) {
   }
 }
 
-TEST_F(PictureTiming, UnderTheZoomEachPictureComesAtItsTimeAndLastsTheOutput) {
+TEST_F(PictureTiming, EachPictureComesAtItsTimeAndLastsTheOutput) {
   const struct {
     const char* source;
     double speed;
+    bool zoom;
     std::vector<double> picture_starts;  // in the source, seconds
     std::vector<double> lumas;           // of each picture
   } cases[] = {
-      {"slideshow.mkv", 1, {0, 3, 9}, {40, 120, 200}},
-      {"slideshow.mkv", 1.2, {0, 3, 9}, {40, 120, 200}},
-      {"still.mp4", 1, {0}, {126}},
+      {"slideshow.mkv", 1, true, {0, 3, 9}, {40, 120, 200}},
+      {"slideshow.mkv", 1.2, true, {0, 3, 9}, {40, 120, 200}},
+      {"slideshow.mkv", 1.2, false, {0, 3, 9}, {40, 120, 200}},
+      {"slideshow.mkv", 0.8, false, {0, 3, 9}, {40, 120, 200}},
+      {"still.mp4", 1, true, {0}, {126}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.source) + " at speed " + std::to_string(c.speed));
-    Json options = {{"randomScalingOptions", zoom()}};
+    SCOPED_TRACE(std::string(c.source) + " at speed " + std::to_string(c.speed) +
+                 (c.zoom ? ", zoom" : ""));
+    Json options = Json::object();
+    if (c.zoom) options["randomScalingOptions"] = zoom();
     if (c.speed != 1) options["videoSpeedOptions"] = speed(c.speed);
     const auto out = run_page_job(clip(c.source), options);
     const Json video = first_video_stream(out);
@@ -287,6 +308,7 @@ TEST_F(PictureTiming, UnderTheZoomEachPictureComesAtItsTimeAndLastsTheOutput) {
     };
     const auto lumas = frame_lumas();
     ASSERT_FALSE(lumas.empty());
+    std::vector<bool> shown_at_all(c.lumas.size());
     for (const auto& [time, luma] : lumas) {
       // Within a frame of its time: the picture due then or a frame either side of it.
       const auto shown = std::ranges::min_element(
@@ -294,7 +316,9 @@ TEST_F(PictureTiming, UnderTheZoomEachPictureComesAtItsTimeAndLastsTheOutput) {
                          c.lumas.begin();
       EXPECT_GE(static_cast<std::size_t>(shown), due(time - frame)) << "frame at " << time << " s";
       EXPECT_LE(static_cast<std::size_t>(shown), due(time + frame)) << "frame at " << time << " s";
+      shown_at_all[static_cast<std::size_t>(shown)] = true;
     }
+    EXPECT_EQ(std::ranges::count(shown_at_all, false), 0) << "pictures never shown";
   }
 }
 
