@@ -55,9 +55,10 @@ class PictureTiming : public ClipJobsTest {
     // 0.1 % drift to pass a frame, and a phone clip at 30 frames per second that drops every
     // other frame from 6 to 14 s.
     const auto flash = [](const std::string& rate, const std::string& seconds,
-                          const std::string& first = "0") {
+                          const std::string& first = "0", const std::string& every = "60") {
       return "color=black:size=160x90:rate=" + rate + ":duration=" + seconds +
-             ",drawbox=color=white:thickness=fill:enable='lt(mod(n-" + first + "\\,60)\\,2)'";
+             ",drawbox=color=white:thickness=fill:enable='lt(mod(n-" + first + "\\," + every +
+             ")\\,2)'";
     };
     const auto beep = [](const std::string& period, const std::string& seconds,
                          const std::string& first = "0") {
@@ -84,12 +85,15 @@ class PictureTiming : public ClipJobsTest {
     make({"-f", "lavfi", "-i", flash("30", "20", "30"), "-itsoffset", "0.28", "-f", "lavfi", "-i",
           beep("2", "20", "0.72"), "-map", "0:v", "-map", "1:a"},
          apart, "sound_late.mp4");
-    // A transport stream as capture tools save it, under a .mkv name: it starts 1.4 s in, its
-    // picture 21 ms after its sound.
+    // Transport streams as capture tools save them, under a .mkv name: they start 1.4 s in, the
+    // picture 21 ms after the sound; at 30 frames a second, and at 15.
     std::vector<std::string> transport = apart;
     transport.insert(transport.end(), {"-f", "mpegts"});
     make({"-f", "lavfi", "-i", flash("30", "20", "30"), "-f", "lavfi", "-i", beep("2", "20", "1")},
          transport, "transport.mkv");
+    make({"-f", "lavfi", "-i", flash("15", "20", "15", "30"), "-f", "lavfi", "-i",
+          beep("2", "20", "1")},
+         transport, "transport_15.mkv");
     run_system_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=200:duration=5", clip("music.mp3")});
     // A slideshow: three pictures at 0, 3 and 9 s over 12 s of sound, which the probe states as
     // a steady rate of one frame a second; and one still picture over 20 s of sound.
@@ -247,16 +251,6 @@ TEST_F(PictureTiming, EveryFlashStaysWithinAFrameOfItsBeep) {
       {"sound late, music, speed 1.5",
        "sound_late.mp4",
        {{"audioOptions", music()}, {"videoSpeedOptions", speed(1.5)}}},
-      {"transport stream", "transport.mkv", Json::object()},
-      {"transport stream, speed 1.2", "transport.mkv", {{"videoSpeedOptions", speed(1.2)}}},
-      {"transport stream, speed 0.8", "transport.mkv", {{"videoSpeedOptions", speed(0.8)}}},
-      {"transport stream, zoom", "transport.mkv", {{"randomScalingOptions", zoom()}}},
-      {"transport stream, music, speed 1.2",
-       "transport.mkv",
-       {{"audioOptions", music()}, {"videoSpeedOptions", speed(1.2)}}},
-      {"transport stream, side by side, music",
-       "transport.mkv",
-       {{"videoConcatOptions", stack("portrait.mp4", "horizontal")}, {"audioOptions", music()}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -268,8 +262,40 @@ TEST_F(PictureTiming, EveryFlashStaysWithinAFrameOfItsBeep) {
     ASSERT_EQ(flashes.size(), beeps.size());
     for (std::size_t i = 0; i < beeps.size(); ++i) {
       // Two milliseconds over the frame: a picture set to the output's rate may stand half a
-      // frame late, and atempo starts a sped-up beep about 16 ms early.
+      // frame off, and a beep sped up or slowed down starts a few milliseconds off.
       EXPECT_NEAR(flashes[i], beeps[i], frame + 0.002) << "beep " << i;
+    }
+  }
+}
+
+// A transport stream counts from 1.4 s and its streams start apart. The picture stands on the
+// output's frames, so up to half a frame off its time; the sound follows its tempo change with
+// atempo, which on its own gives it 17 ms early at speed 1.2 and 26 ms at 0.8.
+TEST_F(PictureTiming, TransportStreamsStayInSyncUnderEveryOptionSet) {
+  Json music_and_volume = music();
+  music_and_volume.update(
+      {{"adjustVolume", true}, {"volumeLevelMin", 90}, {"volumeLevelMax", 110}});
+  const Json text = {{"enable", true}, {"text", "Live"}, {"fontSize", 12}};
+  const Json option_sets[] = {
+      Json::object(),
+      {{"videoSpeedOptions", speed(1.2)}},
+      {{"videoSpeedOptions", speed(0.8)}},
+      {{"audioOptions", music_and_volume}, {"videoSpeedOptions", speed(1.2)}},
+      {{"randomScalingOptions", zoom()}, {"scrollingTextOptions", text}},
+      {{"videoConcatOptions", stack("portrait.mp4", "horizontal")}, {"audioOptions", music()}},
+      {{"videoSpeedOptions", speed(1.5)}, {"randomScalingOptions", zoom()}},
+  };
+  for (const char* source : {"transport.mkv", "transport_15.mkv"}) {
+    for (const Json& options : option_sets) {
+      SCOPED_TRACE(std::string(source) + " " + options.dump());
+      run_page_job(clip(source), options);
+      const std::vector<double> flashes = flash_times();
+      const std::vector<double> beeps = beep_times();
+      ASSERT_GE(beeps.size(), 4u);
+      ASSERT_EQ(flashes.size(), beeps.size());
+      for (std::size_t i = 0; i < beeps.size(); ++i) {
+        EXPECT_NEAR(flashes[i], beeps[i], 0.045) << "beep " << i;
+      }
     }
   }
 }

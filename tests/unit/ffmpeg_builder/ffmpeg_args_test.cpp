@@ -24,6 +24,8 @@ using Args = std::vector<std::string>;
 const std::string kAlwaysOnChain = "[0:v]" + kColourFilter + "," + kSharpenFilters + "[vout]";
 // The filters that find and deinterlace the frames that weave fields.
 const std::string kFindFields = "idet,bwdif=mode=send_frame:parity=auto:deint=interlaced";
+// The sound moved by half of atempo's window before its tempo changes.
+const std::string kTempoDelay = "adelay=delays=20.833333333333332:all=1,";
 // The output's timeline after a speed change, at 30 frames a second.
 const std::string kTimeline = "fps=30:start_time=0:eof_action=pass,tpad=stop_mode=clone:stop=-1";
 
@@ -66,8 +68,9 @@ TEST(BuildFFmpegArgs, SpeedWithBackgroundMusic) {
       build(request, draws({1.25, 0.3})),
       (Args{"-hide_banner", "-y", "-i", "C:\\in\\clip.mp4", "-stream_loop", "-1", "-i",
             *audio.musicFile, "-filter_complex",
-            "[0:a]atempo=1.25,apad[a0];[1:a]volume=0.3[a1];[a0][a1]amix=inputs=2:duration=shortest"
-            "[aout];" +
+            "[0:a]" + kTempoDelay +
+                "atempo=1.25,apad[a0];[1:a]volume=0.3[a1];[a0][a1]amix=inputs=2:duration=shortest"
+                "[aout];" +
                 video_chain,
             "-map", "[vout]", "-map", "[aout]", "-t", "8.000", "-map_chapters", "0",
             "C:\\out\\clip_1.mp4"}));
@@ -75,7 +78,8 @@ TEST(BuildFFmpegArgs, SpeedWithBackgroundMusic) {
   audio.adjustVolume = true;
   audio.volumeLevelMin = audio.volumeLevelMax = 90;
   EXPECT_TRUE(value_after(build(request, draws({1.25, 0.3, 0.9})), "-filter_complex")
-                  .starts_with("[0:a]volume=0.9,atempo=1.25,apad[a0];[1:a]volume=0.3[a1];"));
+                  .starts_with("[0:a]volume=0.9," + kTempoDelay +
+                               "atempo=1.25,apad[a0];[1:a]volume=0.3[a1];"));
 
   audio.adjustVolume = false;
   request.options.videoConcatOptions = {true, "C:\\in\\other.mp4", std::nullopt};
@@ -87,9 +91,11 @@ TEST(BuildFFmpegArgs, SpeedWithBackgroundMusic) {
   EXPECT_EQ(
       value_after(with_concat, "-filter_complex"),
       "[0:v]fps=30,scale=iw:1080:1[v0];[1:v]fps=30,scale=2*round(1080*dar/2):1080:1,setsar=1[v1];"
-      "[v0][v1]hstack=inputs=2[v];[0:a]atempo=1.25,apad[a0];[2:a]volume=0.3[a1];[a0][a1]amix="
-      "inputs=2:duration=shortest"
-      "[aout];[v]setpts=0.8*PTS," +
+      "[v0][v1]hstack=inputs=2[v];[0:a]" +
+          kTempoDelay +
+          "atempo=1.25,apad[a0];[2:a]volume=0.3[a1];[a0][a1]amix="
+          "inputs=2:duration=shortest"
+          "[aout];[v]setpts=0.8*PTS," +
           kTimeline + "," + kColourFilter + "," + kSharpenFilters + "[vout]");
 
   // At speed 1 the source's sound is only padded.
@@ -158,21 +164,22 @@ TEST(BuildFFmpegArgs, SpeedAudioChainsAndDuration) {
        true,
        0.8,
        10,
-       "[0:a]atempo=0.8[aout];[0:v]setpts=1.25*PTS," + kTimeline + ",eq",
+       "[0:a]" + kTempoDelay + "atempo=0.8[aout];[0:v]setpts=1.25*PTS," + kTimeline + ",eq",
        {"-map", "[aout]"},
        "12.500"},
       {"half rounds up",
        true,
        1.125,
        10,
-       "[0:a]atempo=1.13[aout];[0:v]setpts=0.8849557522123894*PTS," + kTimeline + ",eq",
+       "[0:a]" + kTempoDelay + "atempo=1.13[aout];[0:v]setpts=0.8849557522123894*PTS," + kTimeline +
+           ",eq",
        {"-map", "[aout]"},
        "8.850"},
       {"speed 1.07",
        true,
        1.07,
        12.345678,
-       "[0:a]atempo=1.07[aout];[0:v]setpts=",
+       "[0:a]" + kTempoDelay + "atempo=1.07[aout];[0:v]setpts=",
        {"-map", "[aout]"},
        "11.538"},
       {"silent at speed 0.8",
@@ -626,14 +633,16 @@ TEST(BuildFFmpegArgs, SoundThatStartsAfterTheFileIsFilledBeforeItsTempoChanges) 
     bool music;
     std::string graph_start;
   } cases[] = {
-      {"0.28 s late", 0.28, 0, 1.25, false, "[0:a]" + fill + "atempo=1.25[aout];"},
+      {"0.28 s late", 0.28, 0, 1.25, false, "[0:a]" + fill + kTempoDelay + "atempo=1.25[aout];"},
       {"late, music", 0.28, 0, 1.25, true,
-       "[0:a]volume=0.9," + fill + "atempo=1.25,apad[a0];[1:a]volume=0.3[a1];"},
+       "[0:a]volume=0.9," + fill + kTempoDelay + "atempo=1.25,apad[a0];[1:a]volume=0.3[a1];"},
       {"late, speed 1", 0.28, 0, 1, false, "[0:v]eq="},
       {"late, music, speed 1", 0.28, 0, 1, true, "[0:a]volume=0.9,apad[a0];"},
-      {"first in the file", 0.021, 0.021, 1.25, false, "[0:a]atempo=1.25[aout];"},
-      {"picture late", 0, 0, 1.25, false, "[0:a]atempo=1.25[aout];"},
-      {"starts not given", std::nullopt, std::nullopt, 1.25, false, "[0:a]atempo=1.25[aout];"},
+      {"first in the file", 0.021, 0.021, 1.25, false,
+       "[0:a]" + kTempoDelay + "atempo=1.25[aout];"},
+      {"picture late", 0, 0, 1.25, false, "[0:a]" + kTempoDelay + "atempo=1.25[aout];"},
+      {"starts not given", std::nullopt, std::nullopt, 1.25, false,
+       "[0:a]" + kTempoDelay + "atempo=1.25[aout];"},
   };
   TempFolder folder;
   for (const auto& c : cases) {
