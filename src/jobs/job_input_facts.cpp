@@ -51,8 +51,8 @@ std::optional<std::vector<ffmpeg_builder::Chapter>> source_chapters(const std::s
     if (!start || !end) continue;
     std::optional<std::string> title;
     const Json tags = chapter.value("tags", Json::object());
-    if (tags.is_object() && tags.contains("title") && tags["title"].is_string()) {
-      title = tags["title"].get<std::string>();
+    if (const auto found = tags.find("title"); found != tags.end() && found->is_string()) {
+      title = found->get<std::string>();
     }
     chapters.push_back({*start, *end, std::move(title)});
   }
