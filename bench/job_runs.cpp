@@ -18,7 +18,7 @@
 
 #include "jobs/job_commands.hpp"
 #include "jobs/probe_video.hpp"
-#include "jobs/source_frames.hpp"
+#include "jobs/source_file_facts.hpp"
 #include "log/init_log.hpp"
 #include "platform/app_paths.hpp"
 #include "platform/run_process.hpp"
@@ -123,7 +123,7 @@ void fields_against_output(const char* title, const std::string& clip,
   for (int round = 0; round < kRounds; ++round) {
     fs::last_write_time(clip, fs::last_write_time(clip) + std::chrono::seconds(1));
     learning.push_back(time_of([&] {
-                         if (!rw::jobs::learn_source_frames(read->video, program)) {
+                         if (!rw::jobs::learn_source_file(read->video, program).frames) {
                            fail("cannot read the frames of " + clip);
                          }
                        }).wall);
@@ -133,8 +133,9 @@ void fields_against_output(const char* title, const std::string& clip,
                         fs::remove(output);
                       }).wall);
   }
-  std::printf("%s: learning its fields %.4f s, one output %.4f s: %.2f %% of an output\n", title,
-              median(learning), median(outputs), 100 * median(learning) / median(outputs));
+  std::printf(
+      "%s: learning its fields and chapters %.4f s, one output %.4f s: %.2f %% of an output\n",
+      title, median(learning), median(outputs), 100 * median(learning) / median(outputs));
   std::fflush(stdout);
 }
 

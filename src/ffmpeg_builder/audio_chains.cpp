@@ -21,10 +21,13 @@ bool changes_tempo(const AudioSources& sources) {
 
 // The tempo change. atempo times its output on from its first sample, which keeps its own
 // time, so a sound that starts after the file would keep its start unscaled while the picture's
-// is scaled: it is first filled with silence from the file's start.
+// is scaled: it is first filled with silence from the file's start. atempo also gives every
+// sound half its window early, 1/48 s of the source's time (17 ms at speed 1.2, 26 ms at 0.8):
+// it is first moved that much later.
 std::vector<std::string> tempo_filters(const AudioSources& sources) {
   std::vector<std::string> filters;
   if (sources.source_sound_starts_late) filters.push_back("aresample=async=1:first_pts=0");
+  filters.push_back("adelay=delays=" + format_real(1000.0 / 48) + ":all=1");
   filters.push_back("atempo=" + format_real(sources.speed));
   return filters;
 }

@@ -26,20 +26,21 @@ class CommandLine {
  public:
   CommandLine() : args_{"-hide_banner", "-y"} {}
 
-  int add_input(const std::string& path) {
+  int add_input(const std::string& path, const std::vector<std::string>& options = {}) {
+    append(options);
     append({"-i", path});
     return next_input_++;
   }
   int add_looped_input(const std::string& path, const std::vector<std::string>& options = {}) {
     append({"-stream_loop", "-1"});
-    append(options);
-    return add_input(path);
+    return add_input(path, options);
   }
   void append(std::initializer_list<std::string> args) { append(std::vector<std::string>(args)); }
   void append(const std::vector<std::string>& args) {
     args_.insert(args_.end(), args.begin(), args.end());
   }
   std::vector<std::string> take() { return std::move(args_); }
+  int input_count() const { return next_input_; }
 
  private:
   std::vector<std::string> args_;
@@ -104,6 +105,23 @@ std::expected<double, std::string> draw_speed(const request::VideoSpeedOptions& 
   return std::round(random.real_in(options.speedMin, options.speedMax) * 100) / 100;
 }
 
+// The input whose chapters the output keeps, -1 for none, or nothing where the source is the only
+// input. FFmpeg would take those of the first input that has any, the music's or the stacked
+// clip's where the source has none, and keep them on the source's clock: so the source's own are
+// put on the output's timeline in an input of their own.
+std::optional<int> chapters_input(const request::PrepareFFmpegRequest& request,
+                                  const InputFacts& facts, double speed, CommandLine& command) {
+  if (!keeps_source_metadata(request.options.metadataOptions)) return std::nullopt;
+  if (facts.source_chapters && !facts.source_chapters->empty()) {
+    const request::Format& format = request.video.format;
+    const auto url = chapters_url(*facts.source_chapters, format.start_time.value_or(0), speed,
+                                  output_duration(format.duration, speed));
+    return url ? command.add_input(*url, {"-f", "ffmetadata"}) : -1;
+  }
+  if (command.input_count() > 1) return 0;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
@@ -159,6 +177,7 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
   const auto speed = draw_speed(options.videoSpeedOptions, random);
   if (!speed) return std::unexpected(speed.error());
   audio.speed = *speed;
+  const std::optional<int> chapters = chapters_input(request, facts, *speed, command);
   if (const request::Stream* sound = first_audio_stream(video)) {
     audio.source_has_audio = true;
     audio.source_sound_starts_late = starts_after_the_file(*sound, video.format);
@@ -187,7 +206,7 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
   command.append(audio_map(audio));
   command.append(pixel_format_args(*picture));
   command.append({"-t", format_fixed(output_duration(video.format.duration, *speed), 3)});
-  command.append(metadata_args(options.metadataOptions));
+  command.append(metadata_args(options.metadataOptions, chapters));
   command.append({request.outputPath});
   return command.take();
 }

@@ -22,13 +22,25 @@ struct SourceFrames {
   bool operator==(const SourceFrames&) const = default;
 };
 
+// One of the source's chapters as ffprobe reports it, in seconds on the source's clock.
+struct Chapter {
+  double start;
+  double end;
+  std::optional<std::string> title;
+
+  bool operator==(const Chapter&) const = default;
+};
+
 // What the job command learns beyond the request, so that the builder stays a function of its
 // inputs: the watermark file's first video stream as ffprobe describes it, the decoders of the
-// FFmpeg that runs the job, and what the source's decoded frames say of their fields.
+// FFmpeg that runs the job, what the source's decoded frames say of their fields, and the
+// source's chapters where the output keeps them. Each is nothing where it was not learnt.
 struct InputFacts {
   std::optional<request::Stream> watermark_video;
-  std::vector<std::string> decoders;                         // the names `ffmpeg -decoders` lists
-  std::optional<SourceFrames> source_frames = std::nullopt;  // left out of braced lists
+  std::vector<std::string> decoders;  // the names `ffmpeg -decoders` lists
+  // Left out of braced lists.
+  std::optional<SourceFrames> source_frames = std::nullopt;
+  std::optional<std::vector<Chapter>> source_chapters = std::nullopt;
 };
 
 }  // namespace rw::ffmpeg_builder

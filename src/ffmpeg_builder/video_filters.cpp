@@ -51,16 +51,15 @@ std::string colour_filter(RandomSource& random) {
 }
 
 // The frames on the output's timeline, at its rate. zoompan numbers the frames it is given from
-// 0 at its own rate, whatever their times, so under the zoom every frame of the output is made
-// first, from its start to its end: a picture that starts late holds its first frame until it
-// comes, and the last frame is kept where its time rounds to the end, then held until "-t" cuts
-// it. So a slideshow's few frames and a still keep their times and length. A speed change alone
-// needs only the rate: FFmpeg 5.1 drops or repeats frames of a changed timing by its own
-// rounding, a few frames behind the sound.
-std::vector<std::string> frame_timeline(double frame_rate, bool zoomed) {
-  const std::string rate = "fps=" + format_real(frame_rate);
-  if (!zoomed) return {rate};
-  return {rate + ":start_time=0:eof_action=pass", "tpad=stop_mode=clone:stop=-1"};
+// 0 at its own rate, whatever their times, and a speed change moves every frame off the rate's
+// grid, so every frame of the output is made, from its start to its end: a picture that starts
+// late holds its first frame until it comes, and the last frame is kept where its time rounds to
+// the end, then held until "-t" cuts it. So a slideshow's few frames and a still keep their
+// times and length: a bare rate ends the frames at the last one's time, before that picture was
+// due.
+std::vector<std::string> frame_timeline(double frame_rate) {
+  return {"fps=" + format_real(frame_rate) + ":start_time=0:eof_action=pass",
+          "tpad=stop_mode=clone:stop=-1"};
 }
 
 void add_sharpen_denoise_noise(RandomSource& random, std::vector<std::string>& filters) {
@@ -109,7 +108,7 @@ std::expected<std::vector<std::string>, std::string> build_video_filters(
     }
   }
   if (speed != 1.0 || zoomed) {
-    const std::vector<std::string> timeline = frame_timeline(output_frame_rate(video.fps), zoomed);
+    const std::vector<std::string> timeline = frame_timeline(output_frame_rate(video.fps));
     filters.insert(filters.begin() + static_cast<std::ptrdiff_t>(after_speed), timeline.begin(),
                    timeline.end());
   }

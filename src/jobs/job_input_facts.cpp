@@ -1,8 +1,9 @@
 #include "jobs/job_input_facts.hpp"
 
+#include "ffmpeg_builder/metadata_args.hpp"
 #include "jobs/ffmpeg_decoders.hpp"
 #include "jobs/probe_video.hpp"
-#include "jobs/source_frames.hpp"
+#include "jobs/source_file_facts.hpp"
 #include "platform/file_system.hpp"
 #include "request/read_request.hpp"
 
@@ -19,21 +20,29 @@ std::optional<std::string> work_dir_ffmpeg(const WorkDirSource& work_dir) {
   return program;
 }
 
+void learn_watermark(const request::WatermarkOptions& watermark,
+                     const std::optional<std::string>& ffmpeg, ffmpeg_builder::InputFacts& facts) {
+  if (!watermark.mediaWatermark || !watermark.watermarkFile) return;
+  const auto stream = probe_first_video_stream(*watermark.watermarkFile);
+  if (!stream) return;
+  auto video = request::read_stream(*stream);
+  if (!video) return;
+  facts.watermark_video = std::move(*video);
+  if (facts.watermark_video->alpha_mode && ffmpeg) facts.decoders = ffmpeg_decoders(*ffmpeg);
+}
+
 }  // namespace
 
 ffmpeg_builder::InputFacts learn_input_facts(const request::PrepareFFmpegRequest& request,
                                              const WorkDirSource& work_dir) {
   ffmpeg_builder::InputFacts facts;
   const std::optional<std::string> ffmpeg = work_dir_ffmpeg(work_dir);
-  facts.source_frames = learn_source_frames(request.video, ffmpeg);
-  const request::WatermarkOptions& watermark = request.options.watermarkOptions;
-  if (!watermark.mediaWatermark || !watermark.watermarkFile) return facts;
-  const auto stream = probe_first_video_stream(*watermark.watermarkFile);
-  if (!stream) return facts;
-  auto video = request::read_stream(*stream);
-  if (!video) return facts;
-  facts.watermark_video = std::move(*video);
-  if (facts.watermark_video->alpha_mode && ffmpeg) facts.decoders = ffmpeg_decoders(*ffmpeg);
+  SourceFileFacts source = learn_source_file(request.video, ffmpeg);
+  facts.source_frames = source.frames;
+  if (ffmpeg_builder::keeps_source_metadata(request.options.metadataOptions)) {
+    facts.source_chapters = std::move(source.chapters);
+  }
+  learn_watermark(request.options.watermarkOptions, ffmpeg, facts);
   return facts;
 }
 

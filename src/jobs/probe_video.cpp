@@ -170,17 +170,19 @@ std::optional<nlohmann::ordered_json> probe_first_video_stream(const std::string
   return *stream;
 }
 
-std::optional<nlohmann::ordered_json> probe_first_frames_fields(const std::string& file_path,
-                                                                int count) {
-  auto ran = run_ffprobe({"-v", "quiet", "-select_streams", "v:0", "-read_intervals",
-                          "%+#" + std::to_string(count), "-show_entries",
-                          "frame=interlaced_frame,top_field_first", "-of", "json", file_path});
+std::optional<SourceDetails> probe_source_details(const std::string& file_path, int frame_count) {
+  auto ran =
+      run_ffprobe({"-v", "quiet", "-print_format", "json", "-show_chapters", "-select_streams",
+                   "v:0", "-read_intervals", "%+#" + std::to_string(frame_count), "-show_entries",
+                   "frame=interlaced_frame,top_field_first", file_path});
   if (!ran || ran->exit_code != 0) return std::nullopt;
   auto parsed = parse_ffprobe_output(ran->stdout_bytes);
   if (!parsed || !parsed->is_object()) return std::nullopt;
-  const auto frames = parsed->find("frames");
-  if (frames == parsed->end() || !frames->is_array()) return std::nullopt;
-  return *frames;
+  const auto list = [&](const char* key) {
+    const auto found = parsed->find(key);
+    return found != parsed->end() && found->is_array() ? *found : Json::array();
+  };
+  return SourceDetails{list("frames"), list("chapters")};
 }
 
 }  // namespace rw::jobs

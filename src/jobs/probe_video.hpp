@@ -28,9 +28,15 @@ VideoInfo probe_video(const std::string& file_path, const std::string& file_name
 // ffprobe's first video stream of a file, or nothing when it has none or cannot be read.
 std::optional<nlohmann::ordered_json> probe_first_video_stream(const std::string& file_path);
 
-// The field flags (interlaced_frame, top_field_first) of the first `count` decoded frames of the
-// first video stream, as ffprobe's list of frames; nothing when ffprobe cannot read them.
-std::optional<nlohmann::ordered_json> probe_first_frames_fields(const std::string& file_path,
-                                                                int count);
+// What a job learns of its source beyond the probe's record, in one ffprobe run: the field flags
+// (interlaced_frame, top_field_first) of the first `frame_count` decoded frames of the first video
+// stream and the file's chapters, each as ffprobe lists them.
+struct SourceDetails {
+  nlohmann::ordered_json frames;
+  nlohmann::ordered_json chapters;
+};
+
+// Nothing when ffprobe cannot read the file.
+std::optional<SourceDetails> probe_source_details(const std::string& file_path, int frame_count);
 
 }  // namespace rw::jobs

@@ -2,6 +2,9 @@
 // logo, a browser's recording that states no length, phone HDR with its colour description,
 // chapters, and sound that a still picture or a sound-first MOV carries under music.
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -80,6 +83,32 @@ class ImportedMedia : public ClipJobsTest {
                "sine=duration=3", "-i", clip("chapters.txt"), "-map", "0:v", "-map", "1:a",
                "-map_chapters", "2"},
               "chapters.mkv");
+    // Music with chapters of its own, and a source without any.
+    run_system_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=600:duration=3", "-i",
+                       clip("chapters.txt"), "-map", "0:a", "-map_chapters", "1",
+                       clip("music_chapters.m4a")});
+    with_h264({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=3", "-f", "lavfi", "-i",
+               "sine=duration=3"},
+              "plain.mp4");
+  }
+
+  // The output's chapters as ffprobe reads them, each as "start-end title" in hundredths of a
+  // second; and the latest end among them.
+  static std::pair<std::vector<std::string>, double> output_chapters() {
+    auto probed = rw::platform::run_process(
+        "/usr/bin/ffprobe", {"-v", "error", "-show_chapters", "-of", "json", page_job_output()});
+    EXPECT_TRUE(probed && probed->exit_code == 0);
+    if (!probed) return {};
+    std::vector<std::string> chapters;
+    double last_end = 0;
+    for (const Json& chapter : Json::parse(probed->stdout_bytes).value("chapters", Json::array())) {
+      const double end = std::stod(chapter.value("end_time", "0"));
+      chapters.push_back(fmt::format("{:.2f}-{:.2f} {}",
+                                     std::stod(chapter.value("start_time", "0")), end,
+                                     chapter.value("tags", Json::object()).value("title", "")));
+      last_end = std::max(last_end, end);
+    }
+    return {chapters, last_end};
   }
 
   // One pixel of the output's first frame.
@@ -191,6 +220,45 @@ TEST_F(ImportedMedia, SoundUnderMusicLastsAsLongAsThePicture) {
     const auto out = run_page_job(clip(c.source), c.options);
     EXPECT_NEAR(duration_seconds(first_video_stream(out)), c.seconds, 0.05);
     EXPECT_NEAR(duration_seconds(first_audio_stream(out)), c.seconds, 0.05);
+  }
+}
+
+// Under "preserve" the output's chapters are exactly the source's, on the output's timeline:
+// never the music's or the stacked clip's, and none past the output's end.
+TEST_F(ImportedMedia, PreservedChaptersAreTheSourcesOnTheOutputsTimeline) {
+  const Json music = {{"addBackgroundMusic", true}, {"musicFile", clip("music_chapters.m4a")}};
+  const Json speed = {{"adjustSpeed", true}, {"speedMin", 1.2}, {"speedMax", 1.2}};
+  const std::vector<std::string> own = {"0.00-1.00 Intro", "1.00-2.00 Middle", "2.00-3.00 End"};
+  const std::vector<std::string> sped_up = {"0.00-0.83 Intro", "0.83-1.67 Middle", "1.67-2.50 End"};
+  const struct {
+    const char* name;
+    const char* source;
+    Json options;
+    std::vector<std::string> chapters;
+  } cases[] = {
+      {"speed 1.2", "chapters.mkv", {{"videoSpeedOptions", speed}}, sped_up},
+      {"music with chapters, speed 1.2",
+       "chapters.mkv",
+       {{"audioOptions", music}, {"videoSpeedOptions", speed}},
+       sped_up},
+      {"beside a clip",
+       "chapters.mkv",
+       {{"videoConcatOptions", stack("plain.mp4", "horizontal")}},
+       own},
+      {"none, music with chapters", "plain.mp4", {{"audioOptions", music}}, {}},
+      {"none, beside a clip with chapters",
+       "plain.mp4",
+       {{"videoConcatOptions", stack("chapters.mkv", "horizontal")}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json options = c.options;
+    options["metadataOptions"] = {{"metadataMode", "preserve"}};
+    const auto out = run_page_job(clip(c.source), options);
+    const auto [chapters, last_end] = output_chapters();
+    EXPECT_EQ(chapters, c.chapters);
+    EXPECT_LE(last_end, format_duration(out) + 0.001);
   }
 }
 

@@ -172,6 +172,22 @@ void ClipJobsTest::SetUp() {
   install_ffmpeg();
 }
 
+void ClipJobsTest::make_clip(const std::string& source, const std::vector<std::string>& encoding,
+                             const std::string& name) {
+  std::vector<std::string> args = {"-f", "lavfi", "-i", source};
+  args.insert(args.end(), encoding.begin(), encoding.end());
+  args.push_back(clip(name));
+  run_system_ffmpeg(args);
+}
+
+std::string run_tool(const std::string& program, const std::vector<std::string>& args,
+                     bool want_stderr) {
+  auto ran = rw::platform::run_process(program, args);
+  EXPECT_TRUE(ran && ran->exit_code == 0) << (ran ? ran->stderr_bytes : ran.error());
+  if (!ran) return {};
+  return want_stderr ? ran->stderr_bytes : ran->stdout_bytes;
+}
+
 void run_system_ffmpeg(std::vector<std::string> args) {
   args.insert(args.begin(), {"-v", "error", "-y"});
   auto ran = rw::platform::run_process("/usr/bin/ffmpeg", args);

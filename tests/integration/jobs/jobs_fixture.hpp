@@ -27,6 +27,9 @@ inline std::filesystem::path test_ffmpeg_path() {
 
 // Runs the system's FFmpeg directly and expects it to succeed.
 void run_system_ffmpeg(std::vector<std::string> args);
+// Runs a measuring tool and expects it to succeed; its standard output, or its standard error.
+std::string run_tool(const std::string& program, const std::vector<std::string>& args,
+                     bool want_stderr = false);
 
 // The first video or audio stream of a probe's record, or an empty object.
 nlohmann::ordered_json first_video_stream(const rw::jobs::VideoInfo& info);
@@ -73,6 +76,9 @@ class ClipJobsTest : public JobsTest {
   static void make_clip_folder(const std::string& suite);
   static void TearDownTestSuite();
   static std::string clip(const std::string& name);
+  // Encodes the lavfi source `source` with `encoding` into the suite's clip `name`.
+  static void make_clip(const std::string& source, const std::vector<std::string>& encoding,
+                        const std::string& name);
   // The concat options that put the suite's clip `name` beside ("horizontal") or below the source.
   static nlohmann::ordered_json stack(const std::string& name, const std::string& mode);
 

@@ -11,19 +11,10 @@
 #include <vector>
 
 #include "jobs_fixture.hpp"
-#include "platform/run_process.hpp"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string run_tool(const std::string& program, const std::vector<std::string>& args,
-                     bool want_stderr = false) {
-  auto ran = rw::platform::run_process(program, args);
-  EXPECT_TRUE(ran && ran->exit_code == 0) << (ran ? ran->stderr_bytes : ran.error());
-  if (!ran) return {};
-  return want_stderr ? ran->stderr_bytes : ran->stdout_bytes;
-}
 
 // "30000/1001" or "64:45" as a number, `fallback` when it is not two positive numbers.
 double ratio(const std::string& text, double fallback) {
@@ -53,9 +44,10 @@ class PictureTiming : public ClipJobsTest {
     // 0.1 % drift to pass a frame, and a phone clip at 30 frames per second that drops every
     // other frame from 6 to 14 s.
     const auto flash = [](const std::string& rate, const std::string& seconds,
-                          const std::string& first = "0") {
+                          const std::string& first = "0", const std::string& every = "60") {
       return "color=black:size=160x90:rate=" + rate + ":duration=" + seconds +
-             ",drawbox=color=white:thickness=fill:enable='lt(mod(n-" + first + "\\,60)\\,2)'";
+             ",drawbox=color=white:thickness=fill:enable='lt(mod(n-" + first + "\\," + every +
+             ")\\,2)'";
     };
     const auto beep = [](const std::string& period, const std::string& seconds,
                          const std::string& first = "0") {
@@ -82,6 +74,15 @@ class PictureTiming : public ClipJobsTest {
     make({"-f", "lavfi", "-i", flash("30", "20", "30"), "-itsoffset", "0.28", "-f", "lavfi", "-i",
           beep("2", "20", "0.72"), "-map", "0:v", "-map", "1:a"},
          apart, "sound_late.mp4");
+    // Transport streams as capture tools save them, under a .mkv name: they start 1.4 s in, the
+    // picture 21 ms after the sound; at 30 frames a second, and at 15.
+    std::vector<std::string> transport = apart;
+    transport.insert(transport.end(), {"-f", "mpegts"});
+    make({"-f", "lavfi", "-i", flash("30", "20", "30"), "-f", "lavfi", "-i", beep("2", "20", "1")},
+         transport, "transport.mkv");
+    make({"-f", "lavfi", "-i", flash("15", "20", "15", "30"), "-f", "lavfi", "-i",
+          beep("2", "20", "1")},
+         transport, "transport_15.mkv");
     run_system_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=200:duration=5", clip("music.mp3")});
     // A slideshow: three pictures at 0, 3 and 9 s over 12 s of sound, which the probe states as
     // a steady rate of one frame a second; and one still picture over 20 s of sound.
@@ -208,26 +209,63 @@ TEST_F(PictureTiming, EveryFlashStaysWithinAFrameOfItsBeep) {
     ASSERT_EQ(flashes.size(), beeps.size());
     for (std::size_t i = 0; i < beeps.size(); ++i) {
       // Two milliseconds over the frame: a picture set to the output's rate may stand half a
-      // frame late, and atempo starts a sped-up beep about 16 ms early.
+      // frame off, and a beep sped up or slowed down starts a few milliseconds off.
       EXPECT_NEAR(flashes[i], beeps[i], frame + 0.002) << "beep " << i;
     }
   }
 }
 
-TEST_F(PictureTiming, UnderTheZoomEachPictureComesAtItsTimeAndLastsTheOutput) {
+// A transport stream counts from 1.4 s and its streams start apart. The picture stands on the
+// output's frames, so up to half a frame off its time; the sound follows its tempo change with
+// atempo, which on its own gives it 17 ms early at speed 1.2 and 26 ms at 0.8.
+TEST_F(PictureTiming, TransportStreamsStayInSyncUnderEveryOptionSet) {
+  Json music_and_volume = music();
+  music_and_volume.update(
+      {{"adjustVolume", true}, {"volumeLevelMin", 90}, {"volumeLevelMax", 110}});
+  const Json text = {{"enable", true}, {"text", "Live"}, {"fontSize", 12}};
+  const Json option_sets[] = {
+      Json::object(),
+      {{"videoSpeedOptions", speed(1.2)}},
+      {{"videoSpeedOptions", speed(0.8)}},
+      {{"audioOptions", music_and_volume}, {"videoSpeedOptions", speed(1.2)}},
+      {{"randomScalingOptions", zoom()}, {"scrollingTextOptions", text}},
+      {{"videoConcatOptions", stack("portrait.mp4", "horizontal")}, {"audioOptions", music()}},
+      {{"videoSpeedOptions", speed(1.5)}, {"randomScalingOptions", zoom()}},
+  };
+  for (const char* source : {"transport.mkv", "transport_15.mkv"}) {
+    for (const Json& options : option_sets) {
+      SCOPED_TRACE(std::string(source) + " " + options.dump());
+      run_page_job(clip(source), options);
+      const std::vector<double> flashes = flash_times();
+      const std::vector<double> beeps = beep_times();
+      ASSERT_GE(beeps.size(), 4u);
+      ASSERT_EQ(flashes.size(), beeps.size());
+      for (std::size_t i = 0; i < beeps.size(); ++i) {
+        EXPECT_NEAR(flashes[i], beeps[i], 0.045) << "beep " << i;
+      }
+    }
+  }
+}
+
+TEST_F(PictureTiming, EachPictureComesAtItsTimeAndLastsTheOutput) {
   const struct {
     const char* source;
     double speed;
+    bool zoom;
     std::vector<double> picture_starts;  // in the source, seconds
     std::vector<double> lumas;           // of each picture
   } cases[] = {
-      {"slideshow.mkv", 1, {0, 3, 9}, {40, 120, 200}},
-      {"slideshow.mkv", 1.2, {0, 3, 9}, {40, 120, 200}},
-      {"still.mp4", 1, {0}, {126}},
+      {"slideshow.mkv", 1, true, {0, 3, 9}, {40, 120, 200}},
+      {"slideshow.mkv", 1.2, true, {0, 3, 9}, {40, 120, 200}},
+      {"slideshow.mkv", 1.2, false, {0, 3, 9}, {40, 120, 200}},
+      {"slideshow.mkv", 0.8, false, {0, 3, 9}, {40, 120, 200}},
+      {"still.mp4", 1, true, {0}, {126}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.source) + " at speed " + std::to_string(c.speed));
-    Json options = {{"randomScalingOptions", zoom()}};
+    SCOPED_TRACE(std::string(c.source) + " at speed " + std::to_string(c.speed) +
+                 (c.zoom ? ", zoom" : ""));
+    Json options = Json::object();
+    if (c.zoom) options["randomScalingOptions"] = zoom();
     if (c.speed != 1) options["videoSpeedOptions"] = speed(c.speed);
     const auto out = run_page_job(clip(c.source), options);
     const Json video = first_video_stream(out);
@@ -243,6 +281,7 @@ TEST_F(PictureTiming, UnderTheZoomEachPictureComesAtItsTimeAndLastsTheOutput) {
     };
     const auto lumas = frame_lumas();
     ASSERT_FALSE(lumas.empty());
+    std::vector<bool> shown_at_all(c.lumas.size());
     for (const auto& [time, luma] : lumas) {
       // Within a frame of its time: the picture due then or a frame either side of it.
       const auto shown = std::ranges::min_element(
@@ -250,7 +289,9 @@ TEST_F(PictureTiming, UnderTheZoomEachPictureComesAtItsTimeAndLastsTheOutput) {
                          c.lumas.begin();
       EXPECT_GE(static_cast<std::size_t>(shown), due(time - frame)) << "frame at " << time << " s";
       EXPECT_LE(static_cast<std::size_t>(shown), due(time + frame)) << "frame at " << time << " s";
+      shown_at_all[static_cast<std::size_t>(shown)] = true;
     }
+    EXPECT_EQ(std::ranges::count(shown_at_all, false), 0) << "pictures never shown";
   }
 }
 

@@ -6,20 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "jobs/source_frames.hpp"
+#include "jobs/source_file_facts.hpp"
 #include "jobs_fixture.hpp"
-#include "platform/run_process.hpp"
 #include "request/read_request.hpp"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string run_tool(const std::string& program, const std::vector<std::string>& args) {
-  auto ran = rw::platform::run_process(program, args);
-  EXPECT_TRUE(ran && ran->exit_code == 0) << (ran ? ran->stderr_bytes : ran.error());
-  return ran ? ran->stdout_bytes : std::string();
-}
 
 // The MD5 of each decoded picture, after `filters` when there are any.
 std::vector<std::string> frame_hashes(const std::string& file, const std::string& filters) {
@@ -44,21 +37,15 @@ class SourceFields : public ClipJobsTest {
     make_clip_folder("source-fields");
     const std::vector<std::string> h264 = {"-c:v",      "libx264",  "-preset",
                                            "ultrafast", "-pix_fmt", "yuv420p"};
-    const auto make = [](const std::string& source, std::vector<std::string> encoding,
-                         const std::string& name) {
-      std::vector<std::string> args = {"-f", "lavfi", "-i", source};
-      args.insert(args.end(), encoding.begin(), encoding.end());
-      args.push_back(clip(name));
-      run_system_ffmpeg(args);
-    };
     // Progressive pictures with sharp moving detail, each of which idet reads as woven fields
     // in most frames: a webcam (H.264, and Motion JPEG in AVI), PAL and DVD video, and a
     // 1080p30 screen recording of small scrolling terminal text.
-    make("testsrc2=size=640x480:rate=30:duration=3", h264, "webcam.mp4");
-    make("testsrc2=size=640x480:rate=30:duration=3", {"-c:v", "mjpeg", "-q:v", "3"}, "webcam.avi");
-    make("testsrc2=size=720x576:rate=25:duration=3", h264, "pal.mp4");
-    make("testsrc2=size=720x576:rate=25:duration=3", {"-c:v", "mpeg2video", "-q:v", "2"},
-         "dvd.mpg");
+    make_clip("testsrc2=size=640x480:rate=30:duration=3", h264, "webcam.mp4");
+    make_clip("testsrc2=size=640x480:rate=30:duration=3", {"-c:v", "mjpeg", "-q:v", "3"},
+              "webcam.avi");
+    make_clip("testsrc2=size=720x576:rate=25:duration=3", h264, "pal.mp4");
+    make_clip("testsrc2=size=720x576:rate=25:duration=3", {"-c:v", "mpeg2video", "-q:v", "2"},
+              "dvd.mpg");
     std::string terminal = "color=white:size=1920x1080:rate=30:duration=3";
     for (int line = 0; line < 20; ++line) {
       terminal +=
@@ -67,7 +54,7 @@ class SourceFields : public ClipJobsTest {
           std::to_string(line) + " drwxr-xr-x 2 root root 4096':x=8:y=1080-mod(t*120+" +
           std::to_string(line * 54) + "\\,1080)";
     }
-    make(terminal, h264, "terminal.mp4");
+    make_clip(terminal, h264, "terminal.mp4");
     // Fields of 50 moments a second woven into 25 frames, top field first. A broadcast
     // capture that states its order, and a DVD rip; a capture program's 576i H.264 in
     // Matroska, coded without picture timing messages, so that FFmpeg states it progressive
@@ -80,14 +67,14 @@ class SourceFields : public ClipJobsTest {
     top_first.insert(top_first.end(), {"-x264opts", "tff=1"});
     std::vector<std::string> bottom_first = fields;
     bottom_first.insert(bottom_first.end(), {"-x264opts", "bff=1"});
-    make("sierpinski=size=320x240:rate=50:seed=1,trim=duration=4,tinterlace=4", top_first,
-         "broadcast.mp4");
-    make(woven, {"-c:v", "mpeg2video", "-q:v", "2", "-flags", "+ildct+ilme", "-top", "1"},
-         "dvd_rip.mpg");
-    make(woven + ",setfield=bff", fields, "capture.mkv");
-    make(woven, bottom_first, "wrong_order.mp4");
-    make(woven + ",setfield=prog", h264, "woven.mp4");
-    make("testsrc2=size=180x320:rate=25:duration=1", h264, "portrait.mp4");
+    make_clip("sierpinski=size=320x240:rate=50:seed=1,trim=duration=4,tinterlace=4", top_first,
+              "broadcast.mp4");
+    make_clip(woven, {"-c:v", "mpeg2video", "-q:v", "2", "-flags", "+ildct+ilme", "-top", "1"},
+              "dvd_rip.mpg");
+    make_clip(woven + ",setfield=bff", fields, "capture.mkv");
+    make_clip(woven, bottom_first, "wrong_order.mp4");
+    make_clip(woven + ",setfield=prog", h264, "woven.mp4");
+    make_clip("testsrc2=size=180x320:rate=25:duration=1", h264, "portrait.mp4");
   }
 
   // The filters that the job puts before its colour change on the source's own chain.
@@ -157,7 +144,7 @@ TEST_F(SourceFields, TheFlagsAndThePictureGiveTheOrder) {
   const auto learn = [](const std::string& path) {
     auto request = rw::request::read_prepare_ffmpeg_request(page_job_request(path, Json::object()));
     EXPECT_TRUE(request) << (request ? "" : request.error());
-    return request ? rw::jobs::learn_source_frames(request->video, test_ffmpeg_path().string())
+    return request ? rw::jobs::learn_source_file(request->video, test_ffmpeg_path().string()).frames
                    : std::nullopt;
   };
   const SourceFrames progressive{};

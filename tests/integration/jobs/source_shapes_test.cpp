@@ -20,40 +20,34 @@ class SourceShapes : public ClipJobsTest {
  protected:
   static void SetUpTestSuite() {
     make_clip_folder("source-shapes");
-    const auto make = [](const std::string& input, std::vector<std::string> encoding,
-                         const std::string& name) {
-      std::vector<std::string> args = {"-f", "lavfi", "-i", input};
-      args.insert(args.end(), encoding.begin(), encoding.end());
-      args.push_back(clip(name));
-      run_system_ffmpeg(args);
-    };
     const std::vector<std::string> h264 = {"-c:v",      "libx264",  "-preset",
                                            "ultrafast", "-pix_fmt", "yuv420p"};
-    make("testsrc2=size=320x180:rate=30:duration=2", h264, "source.mp4");
+    make_clip("testsrc2=size=320x180:rate=30:duration=2", h264, "source.mp4");
     // A browser's screen recording and a capture card's AVI at odd sizes.
     // (testsrc, as testsrc2 rounds its size down to even.)
-    make("testsrc=size=321x181:rate=30:duration=2",
-         {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-pix_fmt", "yuv420p"},
-         "odd.webm");
-    make("testsrc=size=161x121:rate=25:duration=1", {"-c:v", "mpeg4"}, "odd_clip.avi");
+    make_clip(
+        "testsrc=size=321x181:rate=30:duration=2",
+        {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-pix_fmt", "yuv420p"},
+        "odd.webm");
+    make_clip("testsrc=size=161x121:rate=25:duration=1", {"-c:v", "mpeg4"}, "odd_clip.avi");
     // 4:3 clips at the rates users' other clips come in.
     for (const char* rate : {"24", "25", "60"}) {
-      make(std::string("testsrc2=size=160x120:duration=1:rate=") + rate, h264,
-           std::string("clip") + rate + ".mp4");
+      make_clip(std::string("testsrc2=size=160x120:duration=1:rate=") + rate, h264,
+                std::string("clip") + rate + ".mp4");
     }
     // A phone's portrait video: stored landscape, red left half and blue right half, with a
     // quarter turn in its display matrix, so it shows red above blue (or blue above red).
-    make(
+    make_clip(
         "color=red:size=160x180:rate=30:duration=2[l];color=blue:size=160x180:rate=30:"
         "duration=2[r];[l][r]hstack",
         h264, "landscape.mp4");
     const auto turned = rw::test::copy_turned(clip("landscape.mp4"), clip("portrait.mp4"), 90);
     ASSERT_TRUE(turned) << turned.error();
     // HEVC codes 180 rows as 192; 10 bits and 4:4:4 are what phones and screen recorders give.
-    make("testsrc2=size=320x180:rate=30:duration=1",
-         {"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le"}, "hevc10.mp4");
-    make("testsrc2=size=320x180:rate=30:duration=1",
-         {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv444p"}, "yuv444.mp4");
+    make_clip("testsrc2=size=320x180:rate=30:duration=1",
+              {"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le"}, "hevc10.mp4");
+    make_clip("testsrc2=size=320x180:rate=30:duration=1",
+              {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv444p"}, "yuv444.mp4");
   }
 
   static Json zoom() {

@@ -22,6 +22,10 @@ using rw::ffmpeg_builder::testing::WarningCapture;
 using Args = std::vector<std::string>;
 
 const std::string kAlwaysOnChain = "[0:v]" + kColourFilter + "," + kSharpenFilters + "[vout]";
+// The sound moved by half of atempo's window before its tempo changes.
+const std::string kTempoDelay = "adelay=delays=20.833333333333332:all=1,";
+// The output's timeline after a speed change, at 30 frames a second.
+const std::string kTimeline = "fps=30:start_time=0:eof_action=pass,tpad=stop_mode=clone:stop=-1";
 
 Args build(const rw::request::PrepareFFmpegRequest& request, const std::vector<double>& script) {
   ScriptedRandom random(script);
@@ -56,21 +60,24 @@ TEST(BuildFFmpegArgs, SpeedWithBackgroundMusic) {
   audio.musicFile = folder.file("song.mp3");
   audio.backgroundMusicVolumeMin = audio.backgroundMusicVolumeMax = 30;
   const std::string video_chain =
-      "[0:v]setpts=0.8*PTS,fps=30," + kColourFilter + "," + kSharpenFilters + "[vout]";
+      "[0:v]setpts=0.8*PTS," + kTimeline + "," + kColourFilter + "," + kSharpenFilters + "[vout]";
 
   EXPECT_EQ(
       build(request, draws({1.25, 0.3})),
       (Args{"-hide_banner", "-y", "-i", "C:\\in\\clip.mp4", "-stream_loop", "-1", "-i",
             *audio.musicFile, "-filter_complex",
-            "[0:a]atempo=1.25,apad[a0];[1:a]volume=0.3[a1];[a0][a1]amix=inputs=2:duration=shortest"
-            "[aout];" +
+            "[0:a]" + kTempoDelay +
+                "atempo=1.25,apad[a0];[1:a]volume=0.3[a1];[a0][a1]amix=inputs=2:duration=shortest"
+                "[aout];" +
                 video_chain,
-            "-map", "[vout]", "-map", "[aout]", "-t", "8.000", "C:\\out\\clip_1.mp4"}));
+            "-map", "[vout]", "-map", "[aout]", "-t", "8.000", "-map_chapters", "0",
+            "C:\\out\\clip_1.mp4"}));
 
   audio.adjustVolume = true;
   audio.volumeLevelMin = audio.volumeLevelMax = 90;
   EXPECT_TRUE(value_after(build(request, draws({1.25, 0.3, 0.9})), "-filter_complex")
-                  .starts_with("[0:a]volume=0.9,atempo=1.25,apad[a0];[1:a]volume=0.3[a1];"));
+                  .starts_with("[0:a]volume=0.9," + kTempoDelay +
+                               "atempo=1.25,apad[a0];[1:a]volume=0.3[a1];"));
 
   audio.adjustVolume = false;
   request.options.videoConcatOptions = {true, "C:\\in\\other.mp4", std::nullopt};
@@ -82,10 +89,12 @@ TEST(BuildFFmpegArgs, SpeedWithBackgroundMusic) {
   EXPECT_EQ(
       value_after(with_concat, "-filter_complex"),
       "[0:v]fps=30,scale=iw:1080:1[v0];[1:v]fps=30,scale=2*round(1080*dar/2):1080:1,setsar=1[v1];"
-      "[v0][v1]hstack=inputs=2[v];[0:a]atempo=1.25,apad[a0];[2:a]volume=0.3[a1];[a0][a1]amix="
-      "inputs=2:duration=shortest"
-      "[aout];[v]setpts=0.8*PTS,fps=30," +
-          kColourFilter + "," + kSharpenFilters + "[vout]");
+      "[v0][v1]hstack=inputs=2[v];[0:a]" +
+          kTempoDelay +
+          "atempo=1.25,apad[a0];[2:a]volume=0.3[a1];[a0][a1]amix="
+          "inputs=2:duration=shortest"
+          "[aout];[v]setpts=0.8*PTS," +
+          kTimeline + "," + kColourFilter + "," + kSharpenFilters + "[vout]");
 
   // At speed 1 the source's sound is only padded.
   request.options.videoConcatOptions.enableConcat = false;
@@ -153,24 +162,31 @@ TEST(BuildFFmpegArgs, SpeedAudioChainsAndDuration) {
        true,
        0.8,
        10,
-       "[0:a]atempo=0.8[aout];[0:v]setpts=1.25*PTS,fps=30,eq",
+       "[0:a]" + kTempoDelay + "atempo=0.8[aout];[0:v]setpts=1.25*PTS," + kTimeline + ",eq",
        {"-map", "[aout]"},
        "12.500"},
       {"half rounds up",
        true,
        1.125,
        10,
-       "[0:a]atempo=1.13[aout];[0:v]setpts=0.8849557522123894*PTS,fps=30,eq",
+       "[0:a]" + kTempoDelay + "atempo=1.13[aout];[0:v]setpts=0.8849557522123894*PTS," + kTimeline +
+           ",eq",
        {"-map", "[aout]"},
        "8.850"},
       {"speed 1.07",
        true,
        1.07,
        12.345678,
-       "[0:a]atempo=1.07[aout];[0:v]setpts=",
+       "[0:a]" + kTempoDelay + "atempo=1.07[aout];[0:v]setpts=",
        {"-map", "[aout]"},
        "11.538"},
-      {"silent at speed 0.8", false, 0.8, 10, "[0:v]setpts=1.25*PTS,fps=30,eq", {}, "12.500"},
+      {"silent at speed 0.8",
+       false,
+       0.8,
+       10,
+       "[0:v]setpts=1.25*PTS," + kTimeline + ",eq",
+       {},
+       "12.500"},
       {"silent", false, std::nullopt, 10, "[0:v]eq", {}, "10.000"},
   };
   for (const auto& c : cases) {
@@ -324,6 +340,125 @@ TEST(BuildFFmpegArgs, WatermarkWithAlphaIsReadByLibvpx) {
     expected.insert(expected.end(), c.decoder.begin(), c.decoder.end());
     expected.insert(expected.end(), {"-i", "logo.webm", "-filter_complex"});
     EXPECT_EQ(Args(args->begin() + 4, args->begin() + 4 + expected.size()), expected);
+  }
+}
+
+// Under "preserve" the output's chapters are the source's alone, on the output's timeline: FFmpeg
+// would take those of the first input that has any, and keep them on the source's clock.
+TEST(BuildFFmpegArgs, PreservedChaptersAreTheSourcesOnTheOutputsTimeline) {
+  using rw::ffmpeg_builder::Chapter;
+  using Chapters = std::vector<Chapter>;
+  const Chapters three = {{0, 2, "One"}, {2, 4, "Two"}, {4, 6, "Three"}};
+  const std::string header = "data:,;FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\n";
+  const struct {
+    const char* name;
+    const char* mode;
+    std::optional<Chapters> chapters;  // as learnt, nothing when not
+    double speed;
+    bool music;
+    std::optional<double> file_start;
+    Args inputs;        // after the source's and the music's
+    Args chapter_args;  // after "-t" and its value
+  } cases[] = {
+      {"speed 1.2",
+       "preserve",
+       three,
+       1.2,
+       false,
+       std::nullopt,
+       {"-f", "ffmetadata", "-i",
+        header + "START=0\nEND=1667\ntitle=One\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=1667\nEND=3333\n"
+                 "title=Two\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=3333\nEND=5000\ntitle=Three\n"},
+       {"-map_chapters", "1"}},
+      {"with music, the last input",
+       "preserve",
+       Chapters{{0, 6, "All"}},
+       1,
+       true,
+       std::nullopt,
+       {"-f", "ffmetadata", "-i", header + "START=0\nEND=6000\ntitle=All\n"},
+       {"-map_chapters", "2"}},
+      {"cut at the output's end, none from it on, titles escaped",
+       "preserve",
+       Chapters{{0, 3, "a=b;c#d\\e\nf"}, {3, 5, std::nullopt}, {5, 8, "cut"}, {6, 8, "late"}},
+       2,
+       false,
+       std::nullopt,
+       {"-f", "ffmetadata", "-i",
+        header +
+            "START=0\nEND=1500\ntitle=a\\=b\\;c\\#d\\\\e\\\nf\n[CHAPTER]\nTIMEBASE=1/1000\n"
+            "START=1500\nEND=2500\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=2500\nEND=3000\ntitle=cut\n"},
+       {"-map_chapters", "1"}},
+      {"counted from the file's start",
+       "preserve",
+       Chapters{{1.4, 3.4, "One"}, {3.4, 11.4, "Two"}},
+       1,
+       false,
+       1.4,
+       {"-f", "ffmetadata", "-i",
+        header + "START=0\nEND=2000\ntitle=One\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\n"
+                 "END=6000\ntitle=Two\n"},
+       {"-map_chapters", "1"}},
+      {"none on the output",
+       "preserve",
+       Chapters{{7, 8, "x"}},
+       1,
+       false,
+       std::nullopt,
+       {},
+       {"-map_chapters", "-1"}},
+      {"none in the source, music",
+       "preserve",
+       Chapters{},
+       1.2,
+       true,
+       std::nullopt,
+       {},
+       {"-map_chapters", "0"}},
+      {"not learnt, music",
+       "preserve",
+       std::nullopt,
+       1.2,
+       true,
+       std::nullopt,
+       {},
+       {"-map_chapters", "0"}},
+      {"none in the source, alone", "preserve", Chapters{}, 1.2, false, std::nullopt, {}, {}},
+      {"remove",
+       "remove",
+       three,
+       1.2,
+       true,
+       std::nullopt,
+       {},
+       {"-map_metadata", "-1", "-map_chapters", "-1"}},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto request = base_request();
+    request.video.format.duration = 6;
+    request.video.format.start_time = c.file_start;
+    request.options.metadataOptions.metadataMode = c.mode;
+    std::vector<double> before;
+    if (c.speed != 1) {
+      request.options.videoSpeedOptions = {true, c.speed, c.speed};
+      before.push_back(c.speed);
+    }
+    if (c.music) {
+      request.options.audioOptions.addBackgroundMusic = true;
+      request.options.audioOptions.musicFile = folder.file("song.mp3");
+      before.push_back(0.3);
+    }
+    rw::ffmpeg_builder::InputFacts facts;
+    facts.source_chapters = c.chapters;
+    ScriptedRandom random(draws(before));
+    const auto args = build_ffmpeg_args(request, facts, random);
+    ASSERT_TRUE(args.has_value()) << args.error();
+    const auto first_input = std::ranges::find(*args, "-i") + 2 + (c.music ? 4 : 0);
+    EXPECT_EQ(Args(first_input, std::ranges::find(*args, "-filter_complex")), c.inputs);
+    const auto after_t = std::ranges::find(*args, "-t") + 2;
+    EXPECT_EQ(Args(after_t, args->end() - 1), c.chapter_args);
   }
 }
 
@@ -496,14 +631,16 @@ TEST(BuildFFmpegArgs, SoundThatStartsAfterTheFileIsFilledBeforeItsTempoChanges) 
     bool music;
     std::string graph_start;
   } cases[] = {
-      {"0.28 s late", 0.28, 0, 1.25, false, "[0:a]" + fill + "atempo=1.25[aout];"},
+      {"0.28 s late", 0.28, 0, 1.25, false, "[0:a]" + fill + kTempoDelay + "atempo=1.25[aout];"},
       {"late, music", 0.28, 0, 1.25, true,
-       "[0:a]volume=0.9," + fill + "atempo=1.25,apad[a0];[1:a]volume=0.3[a1];"},
+       "[0:a]volume=0.9," + fill + kTempoDelay + "atempo=1.25,apad[a0];[1:a]volume=0.3[a1];"},
       {"late, speed 1", 0.28, 0, 1, false, "[0:v]eq="},
       {"late, music, speed 1", 0.28, 0, 1, true, "[0:a]volume=0.9,apad[a0];"},
-      {"first in the file", 0.021, 0.021, 1.25, false, "[0:a]atempo=1.25[aout];"},
-      {"picture late", 0, 0, 1.25, false, "[0:a]atempo=1.25[aout];"},
-      {"starts not given", std::nullopt, std::nullopt, 1.25, false, "[0:a]atempo=1.25[aout];"},
+      {"first in the file", 0.021, 0.021, 1.25, false,
+       "[0:a]" + kTempoDelay + "atempo=1.25[aout];"},
+      {"picture late", 0, 0, 1.25, false, "[0:a]" + kTempoDelay + "atempo=1.25[aout];"},
+      {"starts not given", std::nullopt, std::nullopt, 1.25, false,
+       "[0:a]" + kTempoDelay + "atempo=1.25[aout];"},
   };
   TempFolder folder;
   for (const auto& c : cases) {

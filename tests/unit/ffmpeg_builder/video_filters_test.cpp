@@ -92,7 +92,9 @@ TEST(BuildVideoFilters, SpeedSetsPictureTiming) {
   const std::pair<double, const char*> cases[] = {
       {1.25, "setpts=0.8*PTS"}, {0.8, "setpts=1.25*PTS"}, {1.1, "setpts=0.9090909090909091*PTS"}};
   for (const auto& [speed, filter] : cases) {
-    EXPECT_EQ(optional_filters(base_request(), speed, {}), (Filters{filter, "fps=30"}));
+    EXPECT_EQ(
+        optional_filters(base_request(), speed, {}),
+        (Filters{filter, "fps=30:start_time=0:eof_action=pass", "tpad=stop_mode=clone:stop=-1"}));
   }
 }
 
@@ -202,7 +204,12 @@ TEST(BuildVideoFilters, FadesAreCutToAQuarterOfTheOutput) {
     Filters fades;
   } cases[] = {
       {10, 1, 0.75, 3.1, {"fade=in:st=0:d=0.75", "fade=out:st=7.5:d=2.5"}},
-      {10, 2, 2, 0.5, {"setpts=0.5*PTS", "fps=30", "fade=in:st=0:d=1.25", "fade=out:st=4.5:d=0.5"}},
+      {10,
+       2,
+       2,
+       0.5,
+       {"setpts=0.5*PTS", "fps=30:start_time=0:eof_action=pass", "tpad=stop_mode=clone:stop=-1",
+        "fade=in:st=0:d=1.25", "fade=out:st=4.5:d=0.5"}},
       {10, 1, 0, 1, {"fade=out:st=9:d=1"}},
       {10, 1, 1, 0, {"fade=in:st=0:d=1"}},
       {0, 1, 1, 1, {}},
@@ -229,8 +236,9 @@ TEST(BuildVideoFilters, ZoomStandsBetweenColourAndSharpening) {
 }
 
 // Frames are put on the output's timeline once, straight after a speed change: at the output's
-// rate, and under the zoom also from the output's start to its end. Text and fades stay where
-// they were; each filter is shown by its name, the timeline's by their whole text.
+// rate, from the output's start to its end, so that a slideshow's last picture is not lost. Text
+// and fades stay where they were; each filter is shown by its name, the timeline's by their whole
+// text.
 TEST(BuildVideoFilters, FramesArePutOnTheOutputsTimelineOnce) {
   const std::string from_start_to_end = ":start_time=0:eof_action=pass";
   const std::string hold = "tpad=stop_mode=clone:stop=-1";
@@ -245,7 +253,12 @@ TEST(BuildVideoFilters, FramesArePutOnTheOutputsTimelineOnce) {
       {"neither", 24, 1, false, 1, {"eq"}},
       {"zoom", 24, 1, true, 1, {"fps=24" + from_start_to_end, hold, "eq", "zoompan"}},
       {"zoom that places nothing", 24, 1, true, 1.5, {"eq"}},
-      {"speed-up", 24, 1.2, false, 1, {"setpts", "fps=24", "drawtext", "eq"}},
+      {"speed-up",
+       24,
+       1.2,
+       false,
+       1,
+       {"setpts", "fps=24" + from_start_to_end, hold, "drawtext", "eq"}},
       {"speed-up, zoom",
        24,
        1.2,

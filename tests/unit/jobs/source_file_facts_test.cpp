@@ -1,4 +1,4 @@
-#include "jobs/source_frames.hpp"
+#include "jobs/source_file_facts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "jobs/source_frames.hpp"
+#include "jobs/source_file_facts.hpp"
 
 #include <charconv>
 #include <map>
@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "ffmpeg_builder/source_picture.hpp"
+#include "jobs/decimal_text.hpp"
 #include "jobs/probe_video.hpp"
 #include "platform/file.hpp"
 #include "platform/run_process.hpp"
@@ -14,6 +15,7 @@ namespace rw::jobs {
 
 namespace {
 
+using ffmpeg_builder::Chapter;
 using ffmpeg_builder::FieldOrder;
 using ffmpeg_builder::SourceFrames;
 using Json = nlohmann::ordered_json;
@@ -56,6 +58,30 @@ SourceFrames read_flags(const Json& frames) {
   return read;
 }
 
+std::optional<double> seconds_of(const Json& chapter, const char* key) {
+  const auto value = chapter.find(key);
+  if (value == chapter.end() || !value->is_string()) return std::nullopt;
+  return read_decimal_real(value->get_ref<const std::string&>());
+}
+
+// The chapters ffprobe lists with both times; those without are passed over.
+std::vector<Chapter> read_chapters(const Json& listed) {
+  std::vector<Chapter> chapters;
+  for (const Json& chapter : listed) {
+    if (!chapter.is_object()) continue;
+    const auto start = seconds_of(chapter, "start_time");
+    const auto end = seconds_of(chapter, "end_time");
+    if (!start || !end) continue;
+    std::optional<std::string> title;
+    const Json tags = chapter.value("tags", Json::object());
+    if (const auto found = tags.find("title"); found != tags.end() && found->is_string()) {
+      title = found->get<std::string>();
+    }
+    chapters.push_back({*start, *end, std::move(title)});
+  }
+  return chapters;
+}
+
 std::optional<FieldOrder> sampled_field_order(const std::string& path, const std::string& ffmpeg) {
   const auto ran = platform::run_process(
       ffmpeg, {"-hide_banner", "-nostdin", "-nostats", "-i", path, "-map", "0:v:0", "-frames:v",
@@ -91,28 +117,28 @@ std::optional<FieldOrder> idet_field_order(std::string_view log) {
   return std::nullopt;
 }
 
-std::optional<SourceFrames> learn_source_frames(const request::VideoInfo& video,
-                                                const std::optional<std::string>& ffmpeg) {
+SourceFileFacts learn_source_file(const request::VideoInfo& video,
+                                  const std::optional<std::string>& ffmpeg) {
   static std::mutex mutex;
-  static std::map<FileKey, SourceFrames> known;
+  static std::map<FileKey, SourceFileFacts> known;
   const auto info = platform::path_info(video.path, true);
-  if (!info) return std::nullopt;
+  if (!info) return {};
   const FileKey key{video.path, info->size, info->modified_ns};
   {
     const std::lock_guard lock(mutex);
     if (const auto found = known.find(key); found != known.end()) return found->second;
   }
-  const auto flags = probe_first_frames_fields(video.path, kFlaggedFrames);
-  if (!flags) return std::nullopt;
-  SourceFrames frames = read_flags(*flags);
-  if (order_is_open(frames, stated_order(video))) {
+  const auto details = probe_source_details(video.path, kFlaggedFrames);
+  if (!details) return {};
+  SourceFileFacts facts{read_flags(details->frames), read_chapters(details->chapters)};
+  if (order_is_open(*facts.frames, stated_order(video))) {
     // Without an FFmpeg the order stays the file's; it is learnt in full once there is one.
-    if (!ffmpeg) return frames;
-    frames.picture_order = sampled_field_order(video.path, *ffmpeg);
+    if (!ffmpeg) return facts;
+    facts.frames->picture_order = sampled_field_order(video.path, *ffmpeg);
   }
   const std::lock_guard lock(mutex);
-  known.insert_or_assign(key, frames);
-  return frames;
+  known.insert_or_assign(key, facts);
+  return facts;
 }
 
 }  // namespace rw::jobs
