@@ -87,7 +87,7 @@ std::expected<Stream, std::string> read_stream(const Json& value) {
       field<&Stream::coded_height, read_optional_integer>("coded_height", Presence::kDefaulted),
   };
   // These keys come only with ffprobe's own object, so the array form keeps its three fields.
-  static constexpr std::array<Field<Stream>, 12> kObjectFields{
+  static constexpr std::array<Field<Stream>, 11> kObjectFields{
       field<&Stream::width, read_optional_integer>("width", Presence::kDefaulted),
       field<&Stream::height, read_optional_integer>("height", Presence::kDefaulted),
       field<&Stream::pix_fmt, read_optional_text>("pix_fmt", Presence::kDefaulted),
@@ -99,7 +99,6 @@ std::expected<Stream, std::string> read_stream(const Json& value) {
       field<&Stream::field_order, read_optional_text>("field_order", Presence::kDefaulted),
       field<&Stream::sample_aspect_ratio, read_optional_text>("sample_aspect_ratio",
                                                               Presence::kDefaulted),
-      field<&Stream::avg_frame_rate, read_optional_text>("avg_frame_rate", Presence::kDefaulted),
       field<&Stream::start_time, read_optional_real>("start_time", Presence::kDefaulted),
   };
   auto stream = read_record(value, "Stream", kFields);

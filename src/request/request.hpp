@@ -30,12 +30,11 @@ struct Stream {
   std::optional<std::string> color_transfer = std::nullopt;
   std::optional<std::string> color_space = std::nullopt;
   std::optional<std::string> color_range = std::nullopt;
-  // Likewise, for the picture's fields, rate and pixel shape, as ffprobe writes them: the field
-  // order ("progressive", "tt", ...), the sample aspect ("64:45") and the average frame rate
-  // ("30000/1001"); and the stream's first time in seconds.
+  // Likewise, for the picture's fields and pixel shape, as ffprobe writes them: the field order
+  // ("progressive", "tt", ...) and the sample aspect ("64:45"); and the stream's first time in
+  // seconds.
   std::optional<std::string> field_order = std::nullopt;
   std::optional<std::string> sample_aspect_ratio = std::nullopt;
-  std::optional<std::string> avg_frame_rate = std::nullopt;
   std::optional<double> start_time = std::nullopt;
 
   bool operator==(const Stream&) const = default;

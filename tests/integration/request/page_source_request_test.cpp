@@ -100,7 +100,6 @@ TEST(PageSourceRequest, AProbedSourceReadsAsIfThePageKeysWereNotThere) {
   picture.rotation = 90;
   picture.codec_name = "mpeg4";
   picture.sample_aspect_ratio = "1:1";
-  picture.avg_frame_rate = "10/1";
   picture.start_time = 0;
   EXPECT_EQ(video.streams[0], picture);
   EXPECT_EQ(video.streams[1].codec_type, "audio");

@@ -578,11 +578,10 @@ TEST(BuildFFmpegArgs, OddSourcesStackAtEvenSizes) {
 }
 
 // A video stream as ffprobe describes its fields and pixels.
-rw::request::Stream probed_video(std::int32_t width, std::int32_t height, const char* rate,
+rw::request::Stream probed_video(std::int32_t width, std::int32_t height,
                                  const char* field_order = "progressive",
                                  const char* sample_aspect = "1:1") {
   rw::request::Stream video{"video", width, height};
-  video.avg_frame_rate = rate;
   video.field_order = field_order;
   video.sample_aspect_ratio = sample_aspect;
   return video;
@@ -672,9 +671,9 @@ TEST(BuildFFmpegArgs, SourcesThatSayTheyAreInterlacedAreDeinterlacedFirst) {
   using rw::ffmpeg_builder::SourceFrames;
   const std::string top_first = "bwdif=mode=send_frame:parity=tff:deint=all,";
   const std::string bottom_first = "bwdif=mode=send_frame:parity=bff:deint=all,";
-  const auto stream = [](std::int32_t width, std::int32_t height, const char* rates,
-                         const char* field_order, std::optional<std::string> codec = "h264") {
-    rw::request::Stream video = probed_video(width, height, rates, field_order);
+  const auto stream = [](std::int32_t width, std::int32_t height, const char* field_order,
+                         std::optional<std::string> codec = "h264") {
+    rw::request::Stream video = probed_video(width, height, field_order);
     video.codec_name = std::move(codec);
     return video;
   };
@@ -690,35 +689,33 @@ TEST(BuildFFmpegArgs, SourcesThatSayTheyAreInterlacedAreDeinterlacedFirst) {
     bool stacked;
     std::string graph_start;
   } cases[] = {
-      {"stated top first", stream(1920, 1080, "25/1", "tt"), progressive, false,
+      {"stated top first", stream(1920, 1080, "tt"), progressive, false,
        "[0:v]" + top_first + "eq="},
-      {"stated bottom first", stream(1920, 1080, "25/1", "bb"), progressive, false,
+      {"stated bottom first", stream(1920, 1080, "bb"), progressive, false,
        "[0:v]" + bottom_first + "eq="},
-      {"top coded first, bottom shown first", stream(720, 576, "25/1", "tb"), std::nullopt, false,
+      {"top coded first, bottom shown first", stream(720, 576, "tb"), std::nullopt, false,
        "[0:v]" + bottom_first + "eq="},
-      {"stated at any size, rate and codec", stream(320, 240, "50/1", "bt", "hevc"), std::nullopt,
-       false, "[0:v]" + top_first + "eq="},
-      {"stated, frames flagged the other way, picture as stated", stream(1920, 1080, "25/1", "tt"),
-       flagged_bottom_shown_top, false, "[0:v]" + top_first + "eq="},
-      {"stated the wrong way", stream(720, 576, "25/1", "bb"), stated_only_shown_top, false,
+      {"stated at any size and codec", stream(320, 240, "bt", "hevc"), std::nullopt, false,
        "[0:v]" + top_first + "eq="},
-      {"said progressive, frames flagged", stream(720, 576, "25/1", "progressive"), flagged_bottom,
-       false, "[0:v]" + bottom_first + "eq="},
-      {"said progressive, frames flagged the wrong way", stream(1920, 1080, "25/1", "progressive"),
+      {"stated, frames flagged the other way, picture as stated", stream(1920, 1080, "tt"),
        flagged_bottom_shown_top, false, "[0:v]" + top_first + "eq="},
-      {"no field order, frames flagged", stream(720, 480, "30000/1001", ""), flagged_bottom, false,
+      {"stated the wrong way", stream(720, 576, "bb"), stated_only_shown_top, false,
+       "[0:v]" + top_first + "eq="},
+      {"said progressive, frames flagged", stream(720, 576, "progressive"), flagged_bottom, false,
        "[0:v]" + bottom_first + "eq="},
-      {"stacked", stream(1920, 1080, "25/1", "tt"), progressive, true,
+      {"said progressive, frames flagged the wrong way", stream(1920, 1080, "progressive"),
+       flagged_bottom_shown_top, false, "[0:v]" + top_first + "eq="},
+      {"no field order, frames flagged", stream(720, 480, ""), flagged_bottom, false,
+       "[0:v]" + bottom_first + "eq="},
+      {"stacked", stream(1920, 1080, "tt"), progressive, true,
        "[0:v]" + top_first + "fps=25,scale=iw:1080:1[v0];"},
-      {"1080p30 screen recording", stream(1920, 1080, "30/1", "progressive"), progressive, false,
+      {"1080p30 screen recording", stream(1920, 1080, "progressive"), progressive, false,
        "[0:v]eq="},
-      {"PAL DVD", stream(720, 576, "25/1", "progressive", "mpeg2video"), progressive, false,
+      {"PAL DVD", stream(720, 576, "progressive", "mpeg2video"), progressive, false, "[0:v]eq="},
+      {"webcam, field order unknown", stream(640, 480, "unknown", "mjpeg"), progressive, false,
        "[0:v]eq="},
-      {"webcam, field order unknown", stream(640, 480, "30/1", "unknown", "mjpeg"), progressive,
-       false, "[0:v]eq="},
-      {"frames not read", stream(1920, 1080, "30000/1001", "progressive"), std::nullopt, false,
-       "[0:v]eq="},
-      {"progressive stacked", stream(720, 576, "25/1", "progressive"), progressive, true,
+      {"frames not read", stream(1920, 1080, "progressive"), std::nullopt, false, "[0:v]eq="},
+      {"progressive stacked", stream(720, 576, "progressive"), progressive, true,
        "[0:v]fps=25,scale=iw:576:1[v0];"},
   };
   for (const auto& c : cases) {
@@ -736,7 +733,7 @@ TEST(BuildFFmpegArgs, SourcesThatSayTheyAreInterlacedAreDeinterlacedFirst) {
     EXPECT_TRUE(graph.starts_with(c.graph_start)) << graph;
   }
   auto odd = base_request();
-  odd.video.streams[0] = probed_video(1279, 719, "25/1", "tt");
+  odd.video.streams[0] = probed_video(1279, 719, "tt");
   EXPECT_TRUE(value_after(build(odd, draws({})), "-filter_complex")
                   .starts_with("[0:v]" + top_first + "crop=1278:718,eq="));
 }
@@ -746,7 +743,7 @@ TEST(BuildFFmpegArgs, SourcesThatSayTheyAreInterlacedAreDeinterlacedFirst) {
 TEST(BuildFFmpegArgs, NonSquarePixelsStackInSquarePixels) {
   using rw::request::Stream;
   const auto dvd = [](const char* sample_aspect) {
-    return probed_video(720, 576, "25/1", "progressive", sample_aspect);
+    return probed_video(720, 576, "progressive", sample_aspect);
   };
   Stream turned = dvd("64:45");
   turned.rotation = 90;
@@ -765,7 +762,7 @@ TEST(BuildFFmpegArgs, NonSquarePixelsStackInSquarePixels) {
       {"4:3 DVD, rounded to even", dvd("12:11"), "horizontal",
        "[0:v]fps=25,scale=786:576:1,setsar=1[v0];"
        "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
-      {"NTSC 4:3", probed_video(720, 480, "25/1", "progressive", "8:9"), "horizontal",
+      {"NTSC 4:3", probed_video(720, 480, "progressive", "8:9"), "horizontal",
        "[0:v]fps=25,scale=640:480:1,setsar=1[v0];"
        "[1:v]fps=25,scale=2*round(480*dar/2):480:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
       {"turned a quarter", turned, "horizontal",

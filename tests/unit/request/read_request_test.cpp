@@ -249,14 +249,13 @@ TEST(ReadStream, CodecAlphaAndColourKeys) {
             "invalid type: integer `9`, expected a string");
 }
 
-TEST(ReadStream, FieldsRatePixelShapeAndStartKeys) {
+TEST(ReadStream, FieldsPixelShapeAndStartKeys) {
   const auto stream = read_stream(
       test_json(R"({"codec_type":"video","field_order":"tt","sample_aspect_ratio":"64:45",)"
                 R"("avg_frame_rate":"30000/1001","start_time":"0.520000"})"));
   ASSERT_TRUE(stream.has_value()) << stream.error();
   EXPECT_EQ(stream->field_order, "tt");
   EXPECT_EQ(stream->sample_aspect_ratio, "64:45");
-  EXPECT_EQ(stream->avg_frame_rate, "30000/1001");
   EXPECT_EQ(stream->start_time, 0.52);
   const auto unstated =
       read_stream(test_json(R"({"codec_type":"video","field_order":null,"start_time":null})"));
