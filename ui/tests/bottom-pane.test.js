@@ -1,5 +1,5 @@
-import { describe, it, expect, beforeEach } from 'vitest';
-import BottomPane from '../src/components/BottomPane.vue';
+import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest';
+import BottomPane, { BEAT_MS } from '../src/components/BottomPane.vue';
 import { installFakeHost } from './support/fake-host.js';
 import { mountPage, flushPromises } from './support/mount-page.js';
 import { emit } from '../src/shell/event.js';
@@ -27,5 +27,52 @@ describe('BottomPane', () => {
     expect(text()).toBe(shown);
     expect(wrapper.find('progress').exists()).toBe(busy);
     expect(wrapper.get('[data-test="status-dot"]').classes()).toContain(busy ? 'bg-warning' : 'bg-success');
+  });
+
+  describe('the busy beat', () => {
+    beforeEach(() => vi.useFakeTimers());
+    afterEach(() => vi.useRealTimers());
+
+    const dot = () => wrapper.get('[data-test="status-dot"]');
+    // What the dot and the bar show after each of `beats` beats.
+    const look = async (beats) => {
+      const seen = [];
+      for (let beat = 0; beat < beats; beat++) {
+        const opacity = dot().classes().filter((name) => name.startsWith('opacity')).join();
+        seen.push([opacity, wrapper.get('progress').element.style.backgroundPositionX]);
+        await vi.advanceTimersByTimeAsync(BEAT_MS);
+      }
+      return seen;
+    };
+
+    it('while busy the dot pulses and the bar steps, on no endless CSS animation', async () => {
+      await emit('PROCESS', { pending: 'Busy' });
+      await flushPromises();
+      const seen = await look(8);
+      expect(new Set(seen.map(([opacity]) => opacity)).size).toBeGreaterThan(1);
+      expect(new Set(seen.map(([, position]) => position)).size).toBeGreaterThan(1);
+      expect(seen.slice(4)).toEqual(seen.slice(0, 4));
+      expect(wrapper.html()).not.toMatch(/animate-/);
+    });
+
+    it('idle again, nothing changes any more and the next batch starts from the first step', async () => {
+      await emit('PROCESS', { pending: 'Busy' });
+      await flushPromises();
+      const first = await look(3);
+      await emit('PROCESS', { completed: true });
+      await flushPromises();
+      expect(vi.getTimerCount()).toBe(0);
+      expect(dot().classes()).toEqual(['w-2', 'h-2', 'rounded-full', 'bg-success']);
+      await emit('PROCESS', { pending: 'Again' });
+      await flushPromises();
+      expect(await look(3)).toEqual(first);
+    });
+
+    it('a page that goes away leaves no beat behind', async () => {
+      await emit('PROCESS', { pending: 'Busy' });
+      await flushPromises();
+      wrapper.unmount();
+      expect(vi.getTimerCount()).toBe(0);
+    });
   });
 });
