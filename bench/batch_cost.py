@@ -109,6 +109,16 @@ def percentile(values, fraction):
     return ordered[min(len(ordered) - 1, round(fraction * (len(ordered) - 1)))]
 
 
+def gap_figures(gaps, with_max=False):
+    """Median and p95 (and max) of the gaps between outputs; a batch of one output has none."""
+    if not gaps:
+        return "no gap (one output)"
+    text = f"median {statistics.median(gaps):.1f}, p95 {percentile(gaps, 0.95):.1f}"
+    if with_max:
+        text += f", max {max(gaps):.1f}"
+    return text + " ms"
+
+
 class Program:
     """One build of the program with a home of its own and the sources, started once."""
 
@@ -245,8 +255,7 @@ def print_round(number, name, batch, loop):
     share = 100 * sum(seconds(batch["ticks"][kind]) for kind in ("ui", "web")) / ffmpeg
     print(f"| {number} | {name} | {batch['wall']:.2f} s | {loop['wall']:.2f} s"
           f" | {batch['wall'] / loop['wall']:.3f} | {ffmpeg:.2f} s | {loop['ffmpeg']:.2f} s"
-          f" | {ours} s | {share:.2f} % | {statistics.median(batch['gaps']):.1f} /"
-          f" {percentile(batch['gaps'], 0.95):.1f} ms"
+          f" | {ours} s | {share:.2f} % | {gap_figures(batch['gaps'])}"
           f" | {mib(batch['memory'])} |", flush=True)
 
 
@@ -268,8 +277,7 @@ def print_summary(program, results, start_memory):
     for kind in KINDS:
         per_batch = [seconds(batch["ticks"][kind]) for batch in batches]
         print(f"  {kind} process: median {statistics.median(per_batch):.2f} s per batch")
-    print(f"  gap between outputs: median {statistics.median(gaps):.1f} ms,"
-          f" p95 {percentile(gaps, 0.95):.1f} ms, max {max(gaps):.1f} ms")
+    print(f"  gap between outputs: {gap_figures(gaps, with_max=True)}")
     print(f"  web process USS / PSS / private dirty: {mib(start_memory)} before the first batch;"
           f" after each: {', '.join(mib(batch['memory']) for batch in batches)}")
 
