@@ -40,8 +40,6 @@ struct FileInfo {
   bool is_symlink = false;
   unsigned mode = 0;             // permission bits
   std::int64_t modified_ns = 0;  // last change of the contents, nanoseconds since 1970
-
-  bool operator==(const FileInfo&) const = default;
 };
 
 // Opens for reading, following links. `non_blocking` keeps a FIFO from holding up the open.
