@@ -2,7 +2,7 @@
 argument lists (read back from the log) run back to back by a plain loop, all on one core.
 
 Each round runs, for every program given, one batch through the page ("Start Process", the
-outputs of every source) and then the plain loop over the lists that batch logged. Printed per
+outputs of every source, clicked once the page is at rest) and then the plain loop over the lists that batch logged. Printed per
 round and as medians: the wall ratio (batch / loop), FFmpeg's processor time, the processor time
 of the program's UI, web and network processes during the batch (and as % of FFmpeg's), the gap
 between one FFmpeg's end and the next one's start (from the log), and the web process's memory
@@ -47,6 +47,9 @@ LIBRARY_CHECKED = ("return localStorage.getItem('hasCheckedUpdate') === 'true' &
                    " !document.querySelector('[data-test=download-dialog]').open")
 PROBED = "return document.querySelectorAll('[data-test=video-entry] [data-test=size]').length"
 IDLE = "return Boolean(document.querySelector('[data-test=start]'))"
+# At rest: at most this many ticks of the web process over this long.
+QUIET_SECONDS = 1.0
+QUIET_TICKS = 1
 THEME_SWITCH = """
 const input = document.querySelector('[data-test=dark-mode]');
 input.click();
@@ -175,9 +178,25 @@ class Program:
         figures["ffmpeg"] = int(fields[13]) + int(fields[14])  # reaped children: FFmpeg
         return figures
 
+    def settle(self):
+        """Waits until the web process is at rest: the page's work after the sources came in
+        (thumbnails, the output counter) is not the batch's."""
+        (web,) = [pid for pid, kind in self.kinds.items() if kind == "web"]
+        last = cpu_ticks(web)
+
+        def quiet():
+            nonlocal last
+            time.sleep(QUIET_SECONDS)
+            now = cpu_ticks(web)
+            busy, last = now - last, now
+            return busy <= QUIET_TICKS
+
+        harness.wait_until(quiet, what="the page at rest")
+
     def batch(self):
         """Runs one batch through the page; its figures and the argument lists it logged."""
         self.empty_output_folder()
+        self.settle()
         with open(self.log_path, encoding="utf-8", errors="replace") as log:
             log.seek(0, os.SEEK_END)
             before = self.ticks()

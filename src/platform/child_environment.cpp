@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -12,18 +13,27 @@ namespace rw::platform {
 namespace {
 
 std::mutex g_mutex;
-std::vector<std::pair<std::string, std::string>> g_variables;
+// A variable without a value is left out.
+std::vector<std::pair<std::string, std::optional<std::string>>> g_variables;
 
 std::string_view name_of(std::string_view entry) {
   return entry.substr(0, entry.find('='));
 }
 
+void put_child_variable(const std::string& name, std::optional<std::string> value) {
+  std::lock_guard lock(g_mutex);
+  std::erase_if(g_variables, [&](const auto& variable) { return variable.first == name; });
+  g_variables.emplace_back(name, std::move(value));
+}
+
 }  // namespace
 
 void set_child_variable(const std::string& name, const std::string& value) {
-  std::lock_guard lock(g_mutex);
-  std::erase_if(g_variables, [&](const auto& variable) { return variable.first == name; });
-  g_variables.emplace_back(name, value);
+  put_child_variable(name, value);
+}
+
+void drop_child_variable(const std::string& name) {
+  put_child_variable(name, std::nullopt);
 }
 
 std::vector<std::string> child_environment() {
@@ -35,7 +45,9 @@ std::vector<std::string> child_environment() {
         g_variables, [&](const auto& variable) { return variable.first == name; });
     if (!replaced) environment.emplace_back(*entry);
   }
-  for (const auto& [name, value] : g_variables) environment.push_back(name + "=" + value);
+  for (const auto& [name, value] : g_variables) {
+    if (value) environment.push_back(name + "=" + *value);
+  }
   return environment;
 }
 

@@ -32,7 +32,7 @@ ShellApp::~ShellApp() {
 }
 
 std::expected<void, std::string> ShellApp::build(SetupHook setup) {
-  keep_web_process_heap_small();
+  configure_web_process_heap();
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected(std::string("cannot open the display"));
   }

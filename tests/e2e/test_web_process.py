@@ -106,17 +106,19 @@ class WebProcessTest(harness.DisplayTestCase):
         self.kill_and_wait_for_the_log(2)
         self.close_and_wait_for_the_end()
 
-    def test_the_web_process_starts_with_a_fixed_heap_threshold(self):
+    def test_the_web_process_starts_with_a_fixed_heap_threshold_and_the_system_allocator(self):
         # Left to glibc, the threshold rises after the first large buffers are freed, and the
-        # web process's heap keeps 8-17 MiB more from the first paint on.
+        # web process's heap keeps 8-17 MiB more from the first paint on. WebKit's own allocator
+        # keeps a scavenger busy ten times a second while the page is active.
         harness.wait_until(self.page_is_back, what="the page")
         web = [pid for pid in harness.child_pids(self.program) if harness.is_web_process(pid)]
         self.assertTrue(web)
         for pid in web:
             with open(f"/proc/{pid}/environ", "rb") as environ:
-                tunables = [variable for variable in environ.read().split(b"\0")
-                            if variable.startswith(b"GLIBC_TUNABLES=")]
-            self.assertEqual(tunables, [b"GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072"])
+                heap = [variable for variable in environ.read().split(b"\0")
+                        if variable.startswith((b"GLIBC_TUNABLES=", b"Malloc="))]
+            self.assertEqual(sorted(heap), [b"GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072",
+                                            b"Malloc=1"])
 
     def test_a_page_that_keeps_dying_is_given_up_for_a_notice_and_the_window_closes(self):
         app = self.app

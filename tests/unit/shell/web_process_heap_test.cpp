@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/child_environment.hpp"
 
@@ -13,6 +14,12 @@ namespace {
 
 bool children_get(const std::string& entry) {
   return std::ranges::count(platform::child_environment(), entry) == 1;
+}
+
+bool children_have(std::string_view name) {
+  return std::ranges::any_of(platform::child_environment(), [&](const std::string& entry) {
+    return entry.starts_with(std::string(name) + "=");
+  });
 }
 
 TEST(WebProcessHeap, WebKitsProcessesGetTheThresholdAndOtherChildrenTheEnvironmentAsItWas) {
@@ -35,12 +42,27 @@ TEST(WebProcessHeap, WebKitsProcessesGetTheThresholdAndOtherChildrenTheEnvironme
     } else {
       unsetenv("GLIBC_TUNABLES");
     }
-    keep_web_process_heap_small();
+    configure_web_process_heap();
     const char* now = std::getenv("GLIBC_TUNABLES");
     EXPECT_STREQ(now, c.for_webkit) << (c.before ? c.before : "unset");
     EXPECT_TRUE(children_get(c.for_children)) << (c.before ? c.before : "unset");
   }
   unsetenv("GLIBC_TUNABLES");
+}
+
+TEST(WebProcessHeap, WebKitsProcessesGetTheSystemAllocatorAndOtherChildrenNoTraceOfIt) {
+  unsetenv("Malloc");
+  configure_web_process_heap();
+  EXPECT_STREQ(std::getenv("Malloc"), "1");
+  // bmalloc takes any value, even an empty one, so children must not see the variable at all.
+  EXPECT_FALSE(children_have("Malloc"));
+
+  // A value the user set stays theirs, for WebKit and for the children.
+  setenv("Malloc", "0", 1);
+  configure_web_process_heap();
+  EXPECT_STREQ(std::getenv("Malloc"), "0");
+  EXPECT_TRUE(children_get("Malloc=0"));
+  unsetenv("Malloc");
 }
 
 }  // namespace
