@@ -46,7 +46,7 @@ class BatchPage:
     """Mixed into a test case: one start of the program for the class, on a display of its own."""
 
     @classmethod
-    def start_program(cls, sources, ffmpeg_script, screen=harness.SCREEN):
+    def start_program(cls, sources, ffmpeg_script, screen=harness.SCREEN, extra_env=None):
         """Starts the program with `sources` ({name: seconds}) in SrcVideos and `ffmpeg_script`
         where it runs FFmpeg from."""
         cls.display = harness.Display(screen=screen).__enter__()
@@ -57,7 +57,8 @@ class BatchPage:
             harness.make_clip(os.path.join(cls.sources, name), seconds=seconds)
         cls.source_count = len(sources)
         cls.ffmpeg_dir = install_ffmpeg(cls.work_dir, ffmpeg_script)
-        cls.app = harness.App(cls.display, data_home=cls.data_home).__enter__()
+        cls.app = harness.App(cls.display, data_home=cls.data_home,
+                              extra_env=extra_env).__enter__()
 
     @classmethod
     def tearDownClass(cls):

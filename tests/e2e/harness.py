@@ -400,6 +400,8 @@ class App:
 X_HELPER = os.environ.get("RW_X_HELPER", os.path.join(BUILD_DIR, "e2e_x_helper"))
 SETENV_PROBE_LIB = os.environ.get("RW_SETENV_PROBE_LIB",
                                   os.path.join(BUILD_DIR, "libe2e_setenv_probe.so"))
+PAINT_PROBE_LIB = os.environ.get("RW_PAINT_PROBE_LIB",
+                                 os.path.join(BUILD_DIR, "libe2e_paint_probe.so"))
 
 
 def window_tree(display):

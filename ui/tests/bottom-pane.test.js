@@ -12,6 +12,12 @@ describe('BottomPane', () => {
   });
 
   const text = () => wrapper.get('[data-test="status-text"]').text();
+  // The bar shows each event a frame after it came.
+  const afterAFrame = async () => {
+    if (vi.isFakeTimers()) vi.advanceTimersToNextFrame();
+    else await new Promise((resolve) => requestAnimationFrame(resolve));
+    await flushPromises();
+  };
 
   it.each([
     ['idle shows Ready', [], 'Ready', false],
@@ -23,7 +29,7 @@ describe('BottomPane', () => {
     ['progress alone changes nothing', [{ pending: 'Busy' }, { progress: 50 }], 'Busy', true],
   ])('%s', async (_, payloads, shown, busy) => {
     for (const payload of payloads) await emit('PROCESS', payload);
-    await flushPromises();
+    await afterAFrame();
     expect(text()).toBe(shown);
     expect(wrapper.find('progress').exists()).toBe(busy);
     expect(wrapper.get('[data-test="status-dot"]').classes()).toContain(busy ? 'bg-warning' : 'bg-success');
@@ -47,7 +53,7 @@ describe('BottomPane', () => {
 
     it('while busy the dot pulses and the bar steps, on no endless CSS animation', async () => {
       await emit('PROCESS', { pending: 'Busy' });
-      await flushPromises();
+      await afterAFrame();
       const seen = await look(8);
       expect(new Set(seen.map(([opacity]) => opacity)).size).toBeGreaterThan(1);
       expect(new Set(seen.map(([, position]) => position)).size).toBeGreaterThan(1);
@@ -57,18 +63,25 @@ describe('BottomPane', () => {
 
     it('idle again, nothing changes any more and the next batch starts from the first step', async () => {
       await emit('PROCESS', { pending: 'Busy' });
-      await flushPromises();
+      await afterAFrame();
       const first = await look(3);
       await emit('PROCESS', { completed: true });
-      await flushPromises();
+      await afterAFrame();
       expect(vi.getTimerCount()).toBe(0);
       expect(dot().classes()).toEqual(['w-2', 'h-2', 'rounded-full', 'bg-success']);
       await emit('PROCESS', { pending: 'Again' });
-      await flushPromises();
+      await afterAFrame();
       expect(await look(3)).toEqual(first);
     });
 
     it('a page that goes away leaves no beat behind', async () => {
+      await emit('PROCESS', { pending: 'Busy' });
+      await afterAFrame();
+      wrapper.unmount();
+      expect(vi.getTimerCount()).toBe(0);
+    });
+
+    it('a page that goes away before it showed an event leaves nothing behind', async () => {
       await emit('PROCESS', { pending: 'Busy' });
       await flushPromises();
       wrapper.unmount();
