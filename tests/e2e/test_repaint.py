@@ -1,6 +1,7 @@
 """What the page repaints when a batch starts. Without a GPU every painted pixel costs processor
 time in the web process and again in the window, and a card with its shadow is dear to paint."""
 
+import glob
 import os
 import tempfile
 import time
@@ -35,6 +36,14 @@ def cells(rectangles):
     return covered
 
 
+def paints_on_the_processor():
+    """The window's rule: with a GPU render node (and no forced software GL) WebKit composites on
+    the GPU, where what a change costs is not counted in painted pixels."""
+    software = os.environ.get("LIBGL_ALWAYS_SOFTWARE", "") in ("1", "true", "yes", "y")
+    return software or not glob.glob("/dev/dri/renderD*")
+
+
+@unittest.skipUnless(paints_on_the_processor(), "the page is composited on the GPU here")
 class Repaint(BatchPage, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
