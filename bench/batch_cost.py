@@ -2,11 +2,11 @@
 argument lists (read back from the log) run back to back by a plain loop, all on one core.
 
 Each round runs, for every program given, one batch through the page ("Start Process", the
-outputs of every source, clicked once the page is at rest) and then the plain loop over the lists that batch logged. Printed per
-round and as medians: the wall ratio (batch / loop), FFmpeg's processor time, the processor time
-of the program's UI, web and network processes during the batch (and as % of FFmpeg's), the gap
-between one FFmpeg's end and the next one's start (from the log), and the web process's memory
-before the first batch and after each.
+outputs of every source, clicked once the page is at rest) and then the plain loop over the lists
+that batch logged. Printed per round and as medians: the wall ratio (batch / loop), FFmpeg's
+processor time, the processor time of the program's UI, web and network processes during the
+batch (and as % of FFmpeg's), the gap between one FFmpeg's end and the next one's start (from the
+log), and the web process's memory before the first batch and after each.
 
     taskset -c 5 python3 bench/batch_cost.py <build folder> [--program PATH ...] [--rounds 3]
         [--sources 4] [--outputs 6] [--seconds 2] [--size 640x360] [--theme-switches 0]
