@@ -89,9 +89,11 @@ void BM_ZoomPlacement(benchmark::State& state) {
   const std::int32_t count = static_cast<std::int32_t>(state.range(0));
   const double duration = static_cast<double>(state.range(1));
   const rw::request::RandomScalingOptions options{true, count, 1, 1.3, 1, 3};
+  const rw::ffmpeg_builder::OutputTimeline timeline{
+      .speed = 1, .source_length = duration, .length = duration, .frame_rate = 30};
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        build_zoom_filter(options, 30, duration, 1, 1920, 1080, thread_random_source()));
+        build_zoom_filter(options, timeline, 1920, 1080, thread_random_source()));
   }
 }
 BENCHMARK(BM_ZoomPlacement)

@@ -15,58 +15,58 @@ std::expected<double, std::string> draw_volume(std::string_view min_name, std::i
   return random.real_in(min / 100.0, max / 100.0);
 }
 
-bool changes_tempo(const AudioSources& sources) {
-  return sources.speed != 1.0;
+bool changes_tempo(const OutputTimeline& timeline) {
+  return timeline.speed != 1.0;
 }
 
-// The tempo change. atempo times its output on from its first sample, which keeps its own
-// time, so a sound that starts after the file would keep its start unscaled while the picture's
-// is scaled: it is first filled with silence from the file's start. atempo also gives every
-// sound half its window early, 1/48 s of the source's time (17 ms at speed 1.2, 26 ms at 0.8):
-// it is first moved that much later.
-std::vector<std::string> tempo_filters(const AudioSources& sources) {
-  std::vector<std::string> filters;
-  if (sources.source_sound_starts_late) filters.push_back("aresample=async=1:first_pts=0");
-  filters.push_back("adelay=delays=" + format_real(1000.0 / 48) + ":all=1");
-  filters.push_back("atempo=" + format_real(sources.speed));
-  return filters;
+std::string joined(const std::vector<std::string>& filters) {
+  std::string text;
+  for (std::size_t i = 0; i < filters.size(); ++i) text += (i ? "," : "") + filters[i];
+  return text;
 }
 
-// The source's sound through `filters` to the label `output`.
-std::string source_sound_chain(const std::vector<std::string>& filters, std::string_view output) {
-  std::string chain = "[0:a]";
-  for (std::size_t i = 0; i < filters.size(); ++i) chain += (i ? "," : "") + filters[i];
-  return chain + std::string(output);
-}
-
-// The source's own sound as "[a0]": its volume changed when asked, its tempo following the
-// speed, and silence after its end. FFmpeg 5.1's amix drops what it holds of its first input
-// when that input ends, seconds of it where the source is read ahead of the music (a still
-// picture at 1 fps), so the source never ends there and "-t" ends the mix with the picture.
-std::expected<std::string, std::string> source_chain(const request::AudioOptions& options,
-                                                     const AudioSources& sources,
-                                                     RandomSource& random) {
-  std::vector<std::string> filters;
-  if (options.adjustVolume) {
-    auto volume = draw_volume("volumeLevelMin", options.volumeLevelMin, "volumeLevelMax",
-                              options.volumeLevelMax, random);
-    if (!volume) return std::unexpected(volume.error());
-    filters.push_back("volume=" + format_real(*volume));
+// The source's sound through `before`, its tempo change where the speed asks for one, and
+// `after`, to the label `output`. Where the tempo goes channel by channel, the sound is split
+// into its channels, each changed alone, and joined again in its own layout.
+std::vector<std::string> source_sound_chains(std::vector<std::string> before,
+                                             const std::vector<std::string>& after,
+                                             const SoundLayout& layout,
+                                             const OutputTimeline& timeline,
+                                             std::string_view output) {
+  const bool tempo = changes_tempo(timeline);
+  if (tempo) {
+    for (std::string& filter : sound_timing_filters()) before.push_back(std::move(filter));
   }
-  if (changes_tempo(sources)) {
-    for (std::string& filter : tempo_filters(sources)) filters.push_back(std::move(filter));
+  if (!tempo || !tempo_per_channel(layout)) {
+    if (tempo) before.push_back(tempo_filter(timeline));
+    before.insert(before.end(), after.begin(), after.end());
+    return {"[0:a]" + joined(before) + std::string(output)};
   }
-  filters.push_back("apad");
-  return source_sound_chain(filters, "[a0]");
+  const std::string& name = *layout.name;
+  std::string split = "[0:a]" + joined(before) + ",channelsplit=channel_layout=" + name;
+  std::string join;
+  std::vector<std::string> chains;
+  for (std::int32_t channel = 0; channel < layout.channels; ++channel) {
+    const std::string number = std::to_string(channel);
+    split += "[channel" + number + "]";
+    chains.push_back("[channel" + number + "]" + tempo_filter(timeline) + "[tempo" + number + "]");
+    join += "[tempo" + number + "]";
+  }
+  join += "join=inputs=" + std::to_string(layout.channels) + ":channel_layout=" + name;
+  if (!after.empty()) join += "," + joined(after);
+  chains.insert(chains.begin(), std::move(split));
+  chains.push_back(join + std::string(output));
+  return chains;
 }
 
 }  // namespace
 
 std::expected<std::vector<std::string>, std::string> audio_chains(
-    const request::AudioOptions& options, const AudioSources& sources, RandomSource& random) {
+    const request::AudioOptions& options, const AudioSources& sources,
+    const OutputTimeline& timeline, RandomSource& random) {
   if (!sources.music_input) {
-    if (sources.source_has_audio && changes_tempo(sources)) {
-      return std::vector<std::string>{source_sound_chain(tempo_filters(sources), "[aout]")};
+    if (sources.source_sound && changes_tempo(timeline)) {
+      return source_sound_chains({}, {}, *sources.source_sound, timeline, "[aout]");
     }
     return std::vector<std::string>{};
   }
@@ -77,19 +77,36 @@ std::expected<std::vector<std::string>, std::string> audio_chains(
   const std::string music =
       "[" + std::to_string(*sources.music_input) + ":a]volume=" + format_real(*music_volume);
   // A silent source leaves the music alone: there is no "[0:a]" to mix it with.
-  if (!sources.source_has_audio) return std::vector<std::string>{music + "[aout]"};
-  auto source = source_chain(options, sources, random);
-  if (!source) return std::unexpected(source.error());
-  return std::vector<std::string>{std::move(*source), music + "[a1]",
-                                  "[a0][a1]amix=inputs=2:duration=shortest[aout]"};
+  if (!sources.source_sound) return std::vector<std::string>{music + "[aout]"};
+  std::vector<std::string> volume;
+  if (options.adjustVolume) {
+    auto level = draw_volume("volumeLevelMin", options.volumeLevelMin, "volumeLevelMax",
+                             options.volumeLevelMax, random);
+    if (!level) return std::unexpected(level.error());
+    volume.push_back("volume=" + format_real(*level));
+  }
+  // FFmpeg 5.1's amix drops what it holds of its first input when that input ends, seconds of it
+  // where the source is read ahead of the music (a still picture at 1 fps), so the source never
+  // ends there and "-t" ends the mix with the picture.
+  std::vector<std::string> chains =
+      source_sound_chains(std::move(volume), {"apad"}, *sources.source_sound, timeline, "[a0]");
+  chains.push_back(music + "[a1]");
+  chains.push_back("[a0][a1]amix=inputs=2:duration=shortest[aout]");
+  return chains;
 }
 
-std::vector<std::string> audio_map(const AudioSources& sources) {
-  if (sources.music_input || (sources.source_has_audio && changes_tempo(sources))) {
-    return {"-map", "[aout]"};
+std::vector<std::string> audio_map(const AudioSources& sources, const OutputTimeline& timeline) {
+  std::vector<std::string> args;
+  if (sources.music_input || (sources.source_sound && changes_tempo(timeline))) {
+    args = {"-map", "[aout]"};
+  } else if (sources.source_sound) {
+    args = {"-map", "0:a"};
   }
-  if (sources.source_has_audio) return {"-map", "0:a"};
-  return {};
+  if (sources.source_sound) {
+    for (std::string& arg : sound_layout_args(*sources.source_sound))
+      args.push_back(std::move(arg));
+  }
+  return args;
 }
 
 }  // namespace rw::ffmpeg_builder

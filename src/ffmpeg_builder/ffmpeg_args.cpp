@@ -6,13 +6,14 @@
 #include "ffmpeg_builder/audio_chains.hpp"
 #include "ffmpeg_builder/builder_warnings.hpp"
 #include "ffmpeg_builder/colour_description.hpp"
-#include "ffmpeg_builder/frame_rate.hpp"
 #include "ffmpeg_builder/metadata_args.hpp"
 #include "ffmpeg_builder/music_file.hpp"
 #include "ffmpeg_builder/number_format.hpp"
-#include "ffmpeg_builder/output_duration.hpp"
+#include "ffmpeg_builder/output_timeline.hpp"
 #include "ffmpeg_builder/range_check.hpp"
+#include "ffmpeg_builder/sound_layout.hpp"
 #include "ffmpeg_builder/source_picture.hpp"
+#include "ffmpeg_builder/source_streams.hpp"
 #include "ffmpeg_builder/video_filters.hpp"
 #include "ffmpeg_builder/watermark_chains.hpp"
 #include "ffmpeg_builder/watermark_decoder.hpp"
@@ -47,20 +48,6 @@ class CommandLine {
   int next_input_ = 0;
 };
 
-// The source's first sound stream, the one "[0:a]" takes, or nothing.
-const request::Stream* first_audio_stream(const request::VideoInfo& video) {
-  for (const request::Stream& stream : video.streams) {
-    if (stream.codec_type == "audio") return &stream;
-  }
-  return nullptr;
-}
-
-// FFmpeg counts the file from its first stream's start, so a sound that starts later, as a
-// screen recorder's may, comes that much after the output's start.
-bool starts_after_the_file(const request::Stream& stream, const request::Format& format) {
-  return stream.start_time && format.start_time && *stream.start_time > *format.start_time;
-}
-
 std::string join(const std::vector<std::string>& parts, std::string_view separator) {
   std::string joined;
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -91,7 +78,8 @@ std::vector<std::string> concat_chains(const request::VideoConcatOptions& option
   }
   const std::string clip = beside ? "scale=2*round(" + height + "*dar/2):" + height + ":1"
                                   : "scale=" + width + ":2*round(" + width + "/dar/2):1";
-  return {"[0:v]" + join(source, ",") + "[v0]", "[1:v]" + fps + "," + clip + ",setsar=1[v1]",
+  return {"[0:" + picture.specifier + "]" + join(source, ",") + "[v0]",
+          first_picture_label(1) + fps + "," + clip + ",setsar=1[v1]",
           std::string("[v0][v1]") + (beside ? "hstack" : "vstack") + "=inputs=2[v]"};
 }
 
@@ -110,12 +98,13 @@ std::expected<double, std::string> draw_speed(const request::VideoSpeedOptions& 
 // clip's where the source has none, and keep them on the source's clock: so the source's own are
 // put on the output's timeline in an input of their own.
 std::optional<int> chapters_input(const request::PrepareFFmpegRequest& request,
-                                  const InputFacts& facts, double speed, CommandLine& command) {
+                                  const InputFacts& facts, const OutputTimeline& timeline,
+                                  CommandLine& command) {
   if (!keeps_source_metadata(request.options.metadataOptions)) return std::nullopt;
   if (facts.source_chapters && !facts.source_chapters->empty()) {
     const request::Format& format = request.video.format;
-    const auto url = chapters_url(*facts.source_chapters, format.start_time.value_or(0), speed,
-                                  output_duration(format.duration, speed));
+    const auto url = chapters_url(*facts.source_chapters, format.start_time.value_or(0),
+                                  timeline.speed, timeline.length);
     return url ? command.add_input(*url, {"-f", "ffmetadata"}) : -1;
   }
   if (command.input_count() > 1) return 0;
@@ -135,20 +124,19 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
   const request::FFmpegOptions& options = request.options;
   const auto picture = source_picture(video, facts.source_frames);
   if (!picture) return std::unexpected(picture.error());
-  const double frame_rate = output_frame_rate(video.fps);
 
   CommandLine command;
   std::vector<std::string> chains;
   command.add_input(video.path);
-  std::string video_label = "[0:v]";
+  std::string video_label = "[0:" + picture->specifier + "]";
   std::vector<std::string> filters;  // of the video chain, before the drawn ones
   // The zoom's picture: the source's, or the stack squeezed to the source's shape.
   FrameSize size = even_size(picture->upright);
 
   const request::VideoConcatOptions& concat = options.videoConcatOptions;
-  if (concat.enableConcat && concat.concatVideoPath) {
+  const bool stacked = concat.enableConcat && concat.concatVideoPath;
+  if (stacked) {
     command.add_looped_input(*concat.concatVideoPath);
-    chains = concat_chains(concat, *picture, frame_rate);
     video_label = "[v]";
     size = picture->square;
   } else {
@@ -176,18 +164,18 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
 
   const auto speed = draw_speed(options.videoSpeedOptions, random);
   if (!speed) return std::unexpected(speed.error());
-  audio.speed = *speed;
-  const std::optional<int> chapters = chapters_input(request, facts, *speed, command);
-  if (const request::Stream* sound = first_audio_stream(video)) {
-    audio.source_has_audio = true;
-    audio.source_sound_starts_late = starts_after_the_file(*sound, video.format);
+  const OutputTimeline timeline = output_timeline(video, facts.source_timing, *speed);
+  if (stacked) chains = concat_chains(concat, *picture, timeline.frame_rate);
+  const std::optional<int> chapters = chapters_input(request, facts, timeline, command);
+  if (const std::optional<SourceStream> sound = sound_stream(video)) {
+    audio.source_sound = sound_layout(*sound->stream);
   }
 
-  auto audio_graph = audio_chains(audio_options, audio, random);
+  auto audio_graph = audio_chains(audio_options, audio, timeline, random);
   if (!audio_graph) return std::unexpected(audio_graph.error());
   chains.insert(chains.end(), audio_graph->begin(), audio_graph->end());
 
-  auto video_filters = build_video_filters(request, *speed, size.width, size.height, random);
+  auto video_filters = build_video_filters(request, timeline, size.width, size.height, random);
   if (!video_filters) return std::unexpected(video_filters.error());
   filters.insert(filters.end(), video_filters->begin(), video_filters->end());
   const std::vector<std::string> colour = colour_description_filter(picture->colour);
@@ -203,9 +191,9 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
   }
 
   command.append({"-filter_complex", join(chains, ";"), "-map", final_label});
-  command.append(audio_map(audio));
+  command.append(audio_map(audio, timeline));
   command.append(pixel_format_args(*picture));
-  command.append({"-t", format_fixed(output_duration(video.format.duration, *speed), 3)});
+  command.append({"-t", format_fixed(timeline.length, 3)});
   command.append(metadata_args(options.metadataOptions, chapters));
   command.append({request.outputPath});
   return command.take();

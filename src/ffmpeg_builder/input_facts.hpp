@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,16 +33,36 @@ struct Chapter {
   bool operator==(const Chapter&) const = default;
 };
 
+// What the packets of one of the source's streams say, from those read of it.
+struct StreamTiming {
+  double end;  // of its last packet, in seconds on the source's clock
+  // The middle one of the steps between its packets' times, where enough of them were read: a
+  // recording that writes no frame while the screen is still steps at the rate of its busy parts.
+  std::optional<double> typical_step;
+
+  bool operator==(const StreamTiming&) const = default;
+};
+
+// The source's packets from its last seconds, or from its start where those held none (a
+// download cut short of what its index claims). By stream index, for the streams that had any.
+struct SourceTiming {
+  std::map<std::size_t, StreamTiming> streams;
+
+  bool operator==(const SourceTiming&) const = default;
+};
+
 // What the job command learns beyond the request, so that the builder stays a function of its
-// inputs: the watermark file's first video stream as ffprobe describes it, the decoders of the
-// FFmpeg that runs the job, what the source's decoded frames say of their fields, and the
-// source's chapters where the output keeps them. Each is nothing where it was not learnt.
+// inputs: the watermark file's picture stream as ffprobe describes it, the decoders of the FFmpeg
+// that runs the job, what the source's decoded frames say of their fields, the source's chapters
+// where the output keeps them, and the timing of the source's packets. Each is nothing where it
+// was not learnt.
 struct InputFacts {
   std::optional<request::Stream> watermark_video;
   std::vector<std::string> decoders;  // the names `ffmpeg -decoders` lists
   // Left out of braced lists.
   std::optional<SourceFrames> source_frames = std::nullopt;
   std::optional<std::vector<Chapter>> source_chapters = std::nullopt;
+  std::optional<SourceTiming> source_timing = std::nullopt;
 };
 
 }  // namespace rw::ffmpeg_builder

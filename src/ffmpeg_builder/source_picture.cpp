@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "ffmpeg_builder/source_streams.hpp"
+
 namespace rw::ffmpeg_builder {
 
 namespace {
@@ -74,27 +76,26 @@ FrameSize square_pixels(FrameSize stored, const std::optional<std::string>& samp
 
 std::expected<SourcePicture, std::string> source_picture(
     const request::VideoInfo& video, const std::optional<SourceFrames>& frames) {
-  // Later video streams are never looked at.
-  for (const request::Stream& stream : video.streams) {
-    if (stream.codec_type != "video") continue;
-    // The coded size can be padded (HEVC's 1080 rows are coded as 1088), so the picture's own
-    // size counts where the probe gave it.
-    const auto width = stream.width ? stream.width : stream.coded_width;
-    const auto height = stream.height ? stream.height : stream.coded_height;
-    if (!width) return std::unexpected(std::string("No width"));
-    if (!height) return std::unexpected(std::string("No height"));
-    SourcePicture picture{{*width, *height},
-                          square_pixels({*width, *height}, stream.sample_aspect_ratio),
-                          stream.pix_fmt,
-                          woven_field_order(stream, frames),
-                          stated_colour(stream)};
-    if (turns_sideways(stream.rotation)) {
-      std::swap(picture.upright.width, picture.upright.height);
-      std::swap(picture.square.width, picture.square.height);
-    }
-    return picture;
+  const std::optional<SourceStream> found = picture_stream(video);
+  if (!found) return std::unexpected(std::string("No video stream found"));
+  const request::Stream& stream = *found->stream;
+  // The coded size can be padded (HEVC's 1080 rows are coded as 1088), so the picture's own
+  // size counts where the probe gave it.
+  const auto width = stream.width ? stream.width : stream.coded_width;
+  const auto height = stream.height ? stream.height : stream.coded_height;
+  if (!width) return std::unexpected(std::string("No width"));
+  if (!height) return std::unexpected(std::string("No height"));
+  SourcePicture picture{picture_specifier(*found),
+                        {*width, *height},
+                        square_pixels({*width, *height}, stream.sample_aspect_ratio),
+                        stream.pix_fmt,
+                        woven_field_order(stream, frames),
+                        stated_colour(stream)};
+  if (turns_sideways(stream.rotation)) {
+    std::swap(picture.upright.width, picture.upright.height);
+    std::swap(picture.square.width, picture.square.height);
   }
-  return std::unexpected(std::string("No video stream found"));
+  return picture;
 }
 
 std::optional<FieldOrder> stated_field_order(const std::optional<std::string>& field_order) {

@@ -19,8 +19,10 @@ struct FrameSize {
   bool operator==(const FrameSize&) const = default;
 };
 
-// The source's first video stream as the filter graph receives it.
+// The source's picture stream as the filter graph receives it.
 struct SourcePicture {
+  // Within its input: "v", or "v:N" where cover pictures come before it.
+  std::string specifier;
   // FFmpeg turns decoded frames upright, so this is the displayed size: a phone's portrait
   // video is portrait whatever size it is stored at.
   FrameSize upright;

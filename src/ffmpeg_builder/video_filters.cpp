@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "ffmpeg_builder/frame_rate.hpp"
 #include "ffmpeg_builder/number_format.hpp"
-#include "ffmpeg_builder/output_duration.hpp"
 #include "ffmpeg_builder/range_check.hpp"
 #include "ffmpeg_builder/text_filters.hpp"
 #include "ffmpeg_builder/zoom_filter.hpp"
@@ -50,18 +48,6 @@ std::string colour_filter(RandomSource& random) {
          ":saturation=" + format_real(saturation);
 }
 
-// The frames on the output's timeline, at its rate. zoompan numbers the frames it is given from
-// 0 at its own rate, whatever their times, and a speed change moves every frame off the rate's
-// grid, so every frame of the output is made, from its start to its end: a picture that starts
-// late holds its first frame until it comes, and the last frame is kept where its time rounds to
-// the end, then held until "-t" cuts it. So a slideshow's few frames and a still keep their
-// times and length: a bare rate ends the frames at the last one's time, before that picture was
-// due.
-std::vector<std::string> frame_timeline(double frame_rate) {
-  return {"fps=" + format_real(frame_rate) + ":start_time=0:eof_action=pass",
-          "tpad=stop_mode=clone:stop=-1"};
-}
-
 void add_sharpen_denoise_noise(RandomSource& random, std::vector<std::string>& filters) {
   const std::string amount = format_real(random.real_in(1.0, 1.2));
   filters.push_back("unsharp=luma_msize_x=5:luma_msize_y=5:luma_amount=" + amount +
@@ -73,15 +59,12 @@ void add_sharpen_denoise_noise(RandomSource& random, std::vector<std::string>& f
 }  // namespace
 
 std::expected<std::vector<std::string>, std::string> build_video_filters(
-    const request::PrepareFFmpegRequest& request, double speed, std::int32_t width,
-    std::int32_t height, RandomSource& random) {
+    const request::PrepareFFmpegRequest& request, const OutputTimeline& timeline,
+    std::int32_t width, std::int32_t height, RandomSource& random) {
   const request::VideoInfo& video = request.video;
   const request::FFmpegOptions& options = request.options;
-  const double total = output_duration(video.format.duration, speed);
-  std::vector<std::string> filters;
-
-  if (speed != 1.0) filters.push_back("setpts=" + format_real(1 / speed) + "*PTS");
-  // The timeline follows the speed change, so that text and fades see its frames.
+  std::vector<std::string> filters = picture_speed_filters(timeline);
+  // The frame grid follows the speed change, so that text and fades see its frames.
   const std::size_t after_speed = filters.size();
   bool zoomed = false;
   if (options.subtitleOptions.hardcodingSubtitle && video.subtitleInfo) {
@@ -93,24 +76,23 @@ std::expected<std::vector<std::string>, std::string> build_video_filters(
     filters.push_back(std::move(*text));
   }
   if (options.videoEffectsOptions.videoFadeEffect) {
-    if (auto ok = add_fades(options.videoEffectsOptions, total, random, filters); !ok) {
+    if (auto ok = add_fades(options.videoEffectsOptions, timeline.length, random, filters); !ok) {
       return std::unexpected(ok.error());
     }
   }
   filters.push_back(colour_filter(random));
   if (options.randomScalingOptions.enableRandomScaling) {
-    auto zoom = build_zoom_filter(options.randomScalingOptions, video.fps, video.format.duration,
-                                  speed, width, height, random);
+    auto zoom = build_zoom_filter(options.randomScalingOptions, timeline, width, height, random);
     if (!zoom) return std::unexpected(zoom.error());
     if (*zoom) {
       filters.push_back(std::move(**zoom));
       zoomed = true;
     }
   }
-  if (speed != 1.0 || zoomed) {
-    const std::vector<std::string> timeline = frame_timeline(output_frame_rate(video.fps));
-    filters.insert(filters.begin() + static_cast<std::ptrdiff_t>(after_speed), timeline.begin(),
-                   timeline.end());
+  if (timeline.speed != 1.0 || zoomed) {
+    const std::vector<std::string> grid = frame_grid_filters(timeline);
+    filters.insert(filters.begin() + static_cast<std::ptrdiff_t>(after_speed), grid.begin(),
+                   grid.end());
   }
   add_sharpen_denoise_noise(random, filters);
   return filters;

@@ -1,6 +1,7 @@
 #include "ffmpeg_builder/watermark_chains.hpp"
 
 #include "ffmpeg_builder/number_format.hpp"
+#include "ffmpeg_builder/source_streams.hpp"
 
 namespace rw::ffmpeg_builder {
 
@@ -30,7 +31,7 @@ OverlayPosition overlay_position(const request::WatermarkOptions& options) {
 std::array<std::string, 2> build_watermark_chains(const request::WatermarkOptions& options,
                                                   int input) {
   const OverlayPosition position = overlay_position(options);
-  return {"[" + std::to_string(input) + ":v]scale=iw*" + format_real(options.watermarkSize / 100) +
+  return {first_picture_label(input) + "scale=iw*" + format_real(options.watermarkSize / 100) +
               ":-1,format=rgba,colorchannelmixer=aa=" + format_real(options.watermarkOpacity) +
               "[watermark]",
           "[vout][watermark]overlay=" + position.x + ":" + position.y + "[final]"};

@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "ffmpeg_builder/builder_warnings.hpp"
-#include "ffmpeg_builder/frame_rate.hpp"
 #include "ffmpeg_builder/number_format.hpp"
-#include "ffmpeg_builder/output_duration.hpp"
 #include "ffmpeg_builder/range_check.hpp"
 
 namespace rw::ffmpeg_builder {
@@ -160,10 +158,10 @@ std::expected<void, std::string> check_zoom_inputs(const request::RandomScalingO
 }  // namespace
 
 std::expected<std::optional<std::string>, std::string> build_zoom_filter(
-    const request::RandomScalingOptions& options, std::optional<double> fps, double duration,
-    double speed, std::int32_t width, std::int32_t height, RandomSource& random) {
-  const double total = output_duration(duration, speed);
-  if (auto ok = check_zoom_inputs(options, duration, speed, total); !ok) {
+    const request::RandomScalingOptions& options, const OutputTimeline& output, std::int32_t width,
+    std::int32_t height, RandomSource& random) {
+  const double total = output.length;
+  if (auto ok = check_zoom_inputs(options, output.source_length, output.speed, total); !ok) {
     return std::unexpected(ok.error());
   }
   Timeline timeline{};
@@ -171,7 +169,7 @@ std::expected<std::optional<std::string>, std::string> build_zoom_filter(
   timeline.scale_low = std::fmax(options.scaleMin, 1.0);
   timeline.scale_high = std::fmax(options.scaleMax, 1.0);
   if (timeline.scale_high < timeline.scale_low || !(total > 0)) return std::nullopt;
-  timeline.fps = output_frame_rate(fps);
+  timeline.fps = output.frame_rate;
   timeline.total = total;
   timeline.total_frames = timeline.frames(total);
   if (timeline.total_frames <= 0) return std::nullopt;

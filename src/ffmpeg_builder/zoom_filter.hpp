@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "ffmpeg_builder/output_timeline.hpp"
 #include "ffmpeg_builder/random_source.hpp"
 #include "request/request.hpp"
 
@@ -14,10 +15,11 @@ namespace rw::ffmpeg_builder {
 // the count, and the page offers 2 to 10.
 inline constexpr std::int32_t kMaxZoomSegments = 50;
 
-// One zoompan filter zooming into random non-overlapping stretches of the output, or nothing
-// when no segment can be placed. Fails on a range that cannot be drawn from.
+// One zoompan filter zooming into random non-overlapping stretches of the output, counted in
+// frames at the timeline's rate, or nothing when no segment can be placed. Fails on a range that
+// cannot be drawn from.
 std::expected<std::optional<std::string>, std::string> build_zoom_filter(
-    const request::RandomScalingOptions& options, std::optional<double> fps, double duration,
-    double speed, std::int32_t width, std::int32_t height, RandomSource& random);
+    const request::RandomScalingOptions& options, const OutputTimeline& timeline,
+    std::int32_t width, std::int32_t height, RandomSource& random);
 
 }  // namespace rw::ffmpeg_builder

@@ -39,6 +39,7 @@ ffmpeg_builder::InputFacts learn_input_facts(const request::PrepareFFmpegRequest
   const std::optional<std::string> ffmpeg = work_dir_ffmpeg(work_dir);
   SourceFileFacts source = learn_source_file(request.video, ffmpeg);
   facts.source_frames = source.frames;
+  facts.source_timing = std::move(source.timing);
   if (ffmpeg_builder::keeps_source_metadata(request.options.metadataOptions)) {
     facts.source_chapters = std::move(source.chapters);
   }

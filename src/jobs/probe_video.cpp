@@ -38,15 +38,21 @@ std::optional<std::uint32_t> fps_from_frame_rate(std::string_view frame_rate) {
   return whole_fps(*top / *bottom);
 }
 
-// The first object of the list whose codec_type is exactly "video"; later ones are never looked
-// at.
+bool is_cover_picture(const Json& stream) {
+  const auto disposition = stream.find("disposition");
+  return disposition != stream.end() && disposition->is_object() &&
+         disposition->value("attached_pic", 0) == 1;
+}
+
+// The first object of the list whose codec_type is exactly "video" and that is not a cover
+// picture; later ones are never looked at.
 const Json* first_video_stream(const Json& streams) {
   if (!streams.is_array()) return nullptr;
   for (const Json& stream : streams) {
     if (!stream.is_object()) continue;
     auto type = stream.find("codec_type");
     if (type != stream.end() && type->is_string() &&
-        type->get_ref<const std::string&>() == "video") {
+        type->get_ref<const std::string&>() == "video" && !is_cover_picture(stream)) {
       return &stream;
     }
   }
@@ -171,9 +177,10 @@ std::optional<nlohmann::ordered_json> probe_first_video_stream(const std::string
 }
 
 std::optional<SourceDetails> probe_source_details(const std::string& file_path, int frame_count) {
+  // "V" passes over cover pictures.
   auto ran =
       run_ffprobe({"-v", "quiet", "-print_format", "json", "-show_chapters", "-select_streams",
-                   "v:0", "-read_intervals", "%+#" + std::to_string(frame_count), "-show_entries",
+                   "V:0", "-read_intervals", "%+#" + std::to_string(frame_count), "-show_entries",
                    "frame=interlaced_frame,top_field_first", file_path});
   if (!ran || ran->exit_code != 0) return std::nullopt;
   auto parsed = parse_ffprobe_output(ran->stdout_bytes);
@@ -183,6 +190,18 @@ std::optional<SourceDetails> probe_source_details(const std::string& file_path, 
     return found != parsed->end() && found->is_array() ? *found : Json::array();
   };
   return SourceDetails{list("frames"), list("chapters")};
+}
+
+std::optional<std::string> probe_packets(const std::string& file_path,
+                                         std::optional<double> from_seconds) {
+  std::vector<std::string> args = {"-v", "quiet"};
+  if (from_seconds)
+    args.insert(args.end(), {"-read_intervals", fmt::format("{:.6f}%", *from_seconds)});
+  args.insert(args.end(), {"-show_entries", "packet=stream_index,pts_time,duration_time", "-of",
+                           "csv=p=0", file_path});
+  auto ran = run_ffprobe(args);
+  if (!ran || ran->exit_code != 0) return std::nullopt;
+  return std::move(ran->stdout_bytes);
 }
 
 }  // namespace rw::jobs

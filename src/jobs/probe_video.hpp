@@ -25,12 +25,14 @@ nlohmann::ordered_json video_info_to_json(const VideoInfo& info);
 // A container that states no length gets the one its streams give in format.duration.
 VideoInfo probe_video(const std::string& file_path, const std::string& file_name);
 
-// ffprobe's first video stream of a file, or nothing when it has none or cannot be read.
+// ffprobe's first video stream of a file that is not a cover picture, or nothing when it has
+// none or cannot be read.
 std::optional<nlohmann::ordered_json> probe_first_video_stream(const std::string& file_path);
 
 // What a job learns of its source beyond the probe's record, in one ffprobe run: the field flags
-// (interlaced_frame, top_field_first) of the first `frame_count` decoded frames of the first video
-// stream and the file's chapters, each as ffprobe lists them.
+// (interlaced_frame, top_field_first) of the first `frame_count` decoded frames of its picture
+// (the first video stream that is not a cover picture) and the file's chapters, each as ffprobe
+// lists them.
 struct SourceDetails {
   nlohmann::ordered_json frames;
   nlohmann::ordered_json chapters;
@@ -38,5 +40,11 @@ struct SourceDetails {
 
 // Nothing when ffprobe cannot read the file.
 std::optional<SourceDetails> probe_source_details(const std::string& file_path, int frame_count);
+
+// ffprobe's listing of the file's packets, without decoding, one a line as
+// "stream_index,pts_time,duration_time": from the packet at or before `from_seconds` that a seek
+// lands on, or from the start. Nothing when ffprobe cannot read the file.
+std::optional<std::string> probe_packets(const std::string& file_path,
+                                         std::optional<double> from_seconds);
 
 }  // namespace rw::jobs

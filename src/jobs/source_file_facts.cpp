@@ -6,8 +6,10 @@
 #include <tuple>
 
 #include "ffmpeg_builder/source_picture.hpp"
+#include "ffmpeg_builder/source_streams.hpp"
 #include "jobs/decimal_text.hpp"
 #include "jobs/probe_video.hpp"
+#include "jobs/source_timing.hpp"
 #include "platform/file.hpp"
 #include "platform/run_process.hpp"
 
@@ -26,12 +28,11 @@ constexpr int kFlaggedFrames = 4;
 // before, which can cost more than the whole sample.
 constexpr int kSampledFrames = 30;
 
-// The field order that the file states for its first video stream, or nothing.
+// The field order that the file states for its picture, or nothing.
 std::optional<FieldOrder> stated_order(const request::VideoInfo& video) {
-  for (const request::Stream& stream : video.streams) {
-    if (stream.codec_type == "video") return ffmpeg_builder::stated_field_order(stream.field_order);
-  }
-  return std::nullopt;
+  const auto picture = ffmpeg_builder::picture_stream(video);
+  if (!picture) return std::nullopt;
+  return ffmpeg_builder::stated_field_order(picture->stream->field_order);
 }
 
 // The picture is sampled unless the file states top field first and the decoder flags it so:
@@ -84,7 +85,7 @@ std::vector<Chapter> read_chapters(const Json& listed) {
 
 std::optional<FieldOrder> sampled_field_order(const std::string& path, const std::string& ffmpeg) {
   const auto ran = platform::run_process(
-      ffmpeg, {"-hide_banner", "-nostdin", "-nostats", "-i", path, "-map", "0:v:0", "-frames:v",
+      ffmpeg, {"-hide_banner", "-nostdin", "-nostats", "-i", path, "-map", "0:V:0", "-frames:v",
                std::to_string(kSampledFrames), "-vf", "idet", "-f", "null", "-"});
   if (!ran || ran->exit_code != 0) return std::nullopt;
   return idet_field_order(ran->stderr_bytes);
@@ -130,7 +131,8 @@ SourceFileFacts learn_source_file(const request::VideoInfo& video,
   }
   const auto details = probe_source_details(video.path, kFlaggedFrames);
   if (!details) return {};
-  SourceFileFacts facts{read_flags(details->frames), read_chapters(details->chapters)};
+  SourceFileFacts facts{read_flags(details->frames), read_chapters(details->chapters),
+                        learn_source_timing(video)};
   if (order_is_open(*facts.frames, stated_order(video))) {
     // Without an FFmpeg the order stays the file's; it is learnt in full once there is one.
     if (!ffmpeg) return facts;

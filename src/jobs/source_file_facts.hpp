@@ -18,10 +18,13 @@ struct SourceFileFacts {
   std::optional<ffmpeg_builder::SourceFrames> frames;
   // Those with both times, on the source's clock.
   std::optional<std::vector<ffmpeg_builder::Chapter>> chapters;
+  // Where its streams' packets end, and the steps of its picture's.
+  std::optional<ffmpeg_builder::SourceTiming> timing;
 };
 
-// One ffprobe run, and, for a source whose order its file and decoder leave open, idet over a
-// sample run with `ffmpeg` where there is one. Learnt once for each file as it stands (path,
+// One ffprobe run for the frames and chapters, one or two for the packets' timing, and, for a
+// source whose order its file and decoder leave open, idet over a sample run with `ffmpeg` where
+// there is one. Learnt once for each file as it stands (path,
 // size, last change), not for every output.
 SourceFileFacts learn_source_file(const request::VideoInfo& video,
                                   const std::optional<std::string>& ffmpeg);

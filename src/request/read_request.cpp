@@ -46,6 +46,11 @@ std::optional<double> display_rotation(const Json& stream) {
   return std::nullopt;
 }
 
+bool is_attached_picture(const Json& stream) {
+  const auto disposition = stream.find("disposition");
+  return disposition != stream.end() && number_in(*disposition, "attached_pic") == 1.0;
+}
+
 bool has_alpha_side_stream(const Json& stream) {
   const auto tags = stream.find("tags");
   return tags != stream.end() && number_in(*tags, "alpha_mode") == 1.0;
@@ -87,7 +92,7 @@ std::expected<Stream, std::string> read_stream(const Json& value) {
       field<&Stream::coded_height, read_optional_integer>("coded_height", Presence::kDefaulted),
   };
   // These keys come only with ffprobe's own object, so the array form keeps its three fields.
-  static constexpr std::array<Field<Stream>, 11> kObjectFields{
+  static constexpr std::array<Field<Stream>, 13> kObjectFields{
       field<&Stream::width, read_optional_integer>("width", Presence::kDefaulted),
       field<&Stream::height, read_optional_integer>("height", Presence::kDefaulted),
       field<&Stream::pix_fmt, read_optional_text>("pix_fmt", Presence::kDefaulted),
@@ -100,6 +105,8 @@ std::expected<Stream, std::string> read_stream(const Json& value) {
       field<&Stream::sample_aspect_ratio, read_optional_text>("sample_aspect_ratio",
                                                               Presence::kDefaulted),
       field<&Stream::start_time, read_optional_real>("start_time", Presence::kDefaulted),
+      field<&Stream::channels, read_optional_integer>("channels", Presence::kDefaulted),
+      field<&Stream::channel_layout, read_optional_text>("channel_layout", Presence::kDefaulted),
   };
   auto stream = read_record(value, "Stream", kFields);
   if (!stream || !value.is_object()) return stream;
@@ -107,6 +114,7 @@ std::expected<Stream, std::string> read_stream(const Json& value) {
   if (!stream) return stream;
   stream->rotation = display_rotation(value);
   stream->alpha_mode = has_alpha_side_stream(value);
+  stream->attached_pic = is_attached_picture(value);
   return stream;
 }
 

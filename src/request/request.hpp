@@ -36,6 +36,11 @@ struct Stream {
   std::optional<std::string> field_order = std::nullopt;
   std::optional<std::string> sample_aspect_ratio = std::nullopt;
   std::optional<double> start_time = std::nullopt;
+  // A cover picture stored as a video stream (its disposition attached_pic), never the picture.
+  bool attached_pic = false;
+  // Of a sound stream, as ffprobe writes them: its channel count and layout ("5.1(side)").
+  std::optional<std::int32_t> channels = std::nullopt;
+  std::optional<std::string> channel_layout = std::nullopt;
 
   bool operator==(const Stream&) const = default;
 };

@@ -23,7 +23,8 @@ using Args = std::vector<std::string>;
 
 const std::string kAlwaysOnChain = "[0:v]" + kColourFilter + "," + kSharpenFilters + "[vout]";
 // The sound moved by half of atempo's window before its tempo changes.
-const std::string kTempoDelay = "adelay=delays=20.833333333333332:all=1,";
+const std::string kTempoDelay =
+    "aresample=async=1:min_hard_comp=0.01:first_pts=0,adelay=delays=20.833333333333332:all=1,";
 // The output's timeline after a speed change, at 30 frames a second.
 const std::string kTimeline = "fps=30:start_time=0:eof_action=pass,tpad=stop_mode=clone:stop=-1";
 
@@ -88,7 +89,7 @@ TEST(BuildFFmpegArgs, SpeedWithBackgroundMusic) {
                   "-stream_loop", "-1", "-i", *audio.musicFile}));
   EXPECT_EQ(
       value_after(with_concat, "-filter_complex"),
-      "[0:v]fps=30,scale=iw:1080:1[v0];[1:v]fps=30,scale=2*round(1080*dar/2):1080:1,setsar=1[v1];"
+      "[0:v]fps=30,scale=iw:1080:1[v0];[1:V]fps=30,scale=2*round(1080*dar/2):1080:1,setsar=1[v1];"
       "[v0][v1]hstack=inputs=2[v];[0:a]" +
           kTempoDelay +
           "atempo=1.25,apad[a0];[2:a]volume=0.3[a1];[a0][a1]amix="
@@ -232,16 +233,16 @@ TEST(BuildFFmpegArgs, ConcatModes) {
     std::string chains;
   } cases[] = {
       {std::nullopt,
-       "[0:v]fps=30,scale=iw:1080:1[v0];[1:v]fps=30,scale=2*round(1080*dar/2):1080:1,setsar=1[v1];"
+       "[0:v]fps=30,scale=iw:1080:1[v0];[1:V]fps=30,scale=2*round(1080*dar/2):1080:1,setsar=1[v1];"
        "[v0][v1]hstack=inputs=2[v]"},
       {"horizontal",
-       "[0:v]fps=30,scale=iw:1080:1[v0];[1:v]fps=30,scale=2*round(1080*dar/2):1080:1,setsar=1[v1];"
+       "[0:v]fps=30,scale=iw:1080:1[v0];[1:V]fps=30,scale=2*round(1080*dar/2):1080:1,setsar=1[v1];"
        "[v0][v1]hstack=inputs=2[v]"},
       {"Horizontal",
-       "[0:v]fps=30,scale=1920:ih:1[v0];[1:v]fps=30,scale=1920:2*round(1920/dar/2):1,setsar=1[v1];"
+       "[0:v]fps=30,scale=1920:ih:1[v0];[1:V]fps=30,scale=1920:2*round(1920/dar/2):1,setsar=1[v1];"
        "[v0][v1]vstack=inputs=2[v]"},
       {"vertical",
-       "[0:v]fps=30,scale=1920:ih:1[v0];[1:v]fps=30,scale=1920:2*round(1920/dar/2):1,setsar=1[v1];"
+       "[0:v]fps=30,scale=1920:ih:1[v0];[1:V]fps=30,scale=1920:2*round(1920/dar/2):1,setsar=1[v1];"
        "[v0][v1]vstack=inputs=2[v]"},
   };
   for (const auto& c : cases) {
@@ -280,7 +281,7 @@ TEST(BuildFFmpegArgs, MusicThatCannotBeChosenIsLeftOut) {
       request.options.videoConcatOptions = {concat, "b.mp4", std::nullopt};
       const Args args = build(request, draws({}));
       EXPECT_EQ(warnings.messages(), Args{c.warning});
-      const std::string watermark_input = concat ? "[2:v]" : "[1:v]";
+      const std::string watermark_input = concat ? "[2:V]" : "[1:V]";
       EXPECT_NE(value_after(args, "-filter_complex").find(";" + watermark_input + "scale=iw*0.1"),
                 std::string::npos);
       EXPECT_EQ(value_after(args, "-map"), "[final]");
@@ -301,7 +302,7 @@ TEST(BuildFFmpegArgs, WatermarkIsTheLastInputAndChain) {
   EXPECT_EQ(args[15], "logo.png");
   EXPECT_EQ(args[16], "-filter_complex");
   EXPECT_TRUE(args[17].ends_with(
-      "[vout];[3:v]scale=iw*0.1:-1,format=rgba,colorchannelmixer=aa=0.8[watermark];"
+      "[vout];[3:V]scale=iw*0.1:-1,format=rgba,colorchannelmixer=aa=0.8[watermark];"
       "[vout][watermark]overlay=main_w-overlay_w-10:main_h-overlay_h-10[final]"));
   EXPECT_EQ(Args(args.begin() + 18, args.begin() + 22),
             (Args{"-map", "[final]", "-map", "[aout]"}));
@@ -487,7 +488,7 @@ TEST(BuildFFmpegArgs, SourcesColourDescriptionEndsTheVideoChain) {
     request.options.watermarkOptions.watermarkFile = "logo.png";
     const std::string graph = value_after(build(request, draws({})), "-filter_complex");
     EXPECT_TRUE(graph.starts_with("[0:v]" + kColourFilter + "," + kSharpenFilters + c.filter +
-                                  "[vout];[1:v]scale="))
+                                  "[vout];[1:V]scale="))
         << graph;
   }
 }
@@ -568,12 +569,12 @@ TEST(BuildFFmpegArgs, OddSourcesStackAtEvenSizes) {
   request.options.videoConcatOptions = {true, "b.mp4", "horizontal"};
   EXPECT_TRUE(value_after(build(request, draws({})), "-filter_complex")
                   .starts_with("[0:v]fps=25,crop=1278:718,scale=iw:718:1[v0];"
-                               "[1:v]fps=25,scale=2*round(718*dar/"
+                               "[1:V]fps=25,scale=2*round(718*dar/"
                                "2):718:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v];[v]eq="));
   request.options.videoConcatOptions.concatMode = "vertical";
   EXPECT_TRUE(value_after(build(request, draws({})), "-filter_complex")
                   .starts_with("[0:v]fps=25,crop=1278:718,scale=1278:ih:1[v0];"
-                               "[1:v]fps=25,scale=1278:2*round(1278/dar/"
+                               "[1:V]fps=25,scale=1278:2*round(1278/dar/"
                                "2):1,setsar=1[v1];[v0][v1]vstack=inputs=2[v];[v]eq="));
 }
 
@@ -618,10 +619,9 @@ TEST(BuildFFmpegArgs, ZoomTakesTheFramesOfTheOutputsTimeline) {
   }
 }
 
-// atempo keeps the time of its first sample, so a sound that starts after the file is filled
-// from the file's start before its tempo changes; every other sound keeps its chain.
-TEST(BuildFFmpegArgs, SoundThatStartsAfterTheFileIsFilledBeforeItsTempoChanges) {
-  const std::string fill = "aresample=async=1:first_pts=0,";
+// atempo keeps the time of its first sample, so every sound whose tempo changes is first filled
+// from the file's start and wherever it has a hole; at speed 1 the sound keeps its chain.
+TEST(BuildFFmpegArgs, SoundIsFilledWhereTheFileHasNoneBeforeItsTempoChanges) {
   const struct {
     const char* name;
     std::optional<double> sound_start;
@@ -630,9 +630,9 @@ TEST(BuildFFmpegArgs, SoundThatStartsAfterTheFileIsFilledBeforeItsTempoChanges) 
     bool music;
     std::string graph_start;
   } cases[] = {
-      {"0.28 s late", 0.28, 0, 1.25, false, "[0:a]" + fill + kTempoDelay + "atempo=1.25[aout];"},
+      {"0.28 s late", 0.28, 0, 1.25, false, "[0:a]" + kTempoDelay + "atempo=1.25[aout];"},
       {"late, music", 0.28, 0, 1.25, true,
-       "[0:a]volume=0.9," + fill + kTempoDelay + "atempo=1.25,apad[a0];[1:a]volume=0.3[a1];"},
+       "[0:a]volume=0.9," + kTempoDelay + "atempo=1.25,apad[a0];[1:a]volume=0.3[a1];"},
       {"late, speed 1", 0.28, 0, 1, false, "[0:v]eq="},
       {"late, music, speed 1", 0.28, 0, 1, true, "[0:a]volume=0.9,apad[a0];"},
       {"first in the file", 0.021, 0.021, 1.25, false,
@@ -755,25 +755,25 @@ TEST(BuildFFmpegArgs, NonSquarePixelsStackInSquarePixels) {
   } cases[] = {
       {"16:9 DVD beside", dvd("64:45"), "horizontal",
        "[0:v]fps=25,scale=1024:576:1,setsar=1[v0];"
-       "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[1:V]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
       {"16:9 DVD above", dvd("64:45"), "vertical",
        "[0:v]fps=25,scale=1024:576:1,setsar=1[v0];"
-       "[1:v]fps=25,scale=1024:2*round(1024/dar/2):1,setsar=1[v1];[v0][v1]vstack=inputs=2[v]"},
+       "[1:V]fps=25,scale=1024:2*round(1024/dar/2):1,setsar=1[v1];[v0][v1]vstack=inputs=2[v]"},
       {"4:3 DVD, rounded to even", dvd("12:11"), "horizontal",
        "[0:v]fps=25,scale=786:576:1,setsar=1[v0];"
-       "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[1:V]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
       {"NTSC 4:3", probed_video(720, 480, "progressive", "8:9"), "horizontal",
        "[0:v]fps=25,scale=640:480:1,setsar=1[v0];"
-       "[1:v]fps=25,scale=2*round(480*dar/2):480:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[1:V]fps=25,scale=2*round(480*dar/2):480:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
       {"turned a quarter", turned, "horizontal",
        "[0:v]fps=25,scale=576:1024:1,setsar=1[v0];"
-       "[1:v]fps=25,scale=2*round(1024*dar/2):1024:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[1:V]fps=25,scale=2*round(1024*dar/2):1024:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
       {"square pixels", dvd("1:1"), "horizontal",
        "[0:v]fps=25,scale=iw:576:1[v0];"
-       "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[1:V]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
       {"aspect unknown", dvd("0:1"), "horizontal",
        "[0:v]fps=25,scale=iw:576:1[v0];"
-       "[1:v]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
+       "[1:V]fps=25,scale=2*round(576*dar/2):576:1,setsar=1[v1];[v0][v1]hstack=inputs=2[v]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

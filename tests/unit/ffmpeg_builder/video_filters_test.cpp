@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ffmpeg_builder/drawtext_font.hpp"
+#include "ffmpeg_builder/output_timeline.hpp"
 #include "ffmpeg_builder/watermark_chains.hpp"
 #include "request_fixture.hpp"
 #include "scripted_random.hpp"
@@ -16,6 +17,7 @@ namespace {
 using rw::ffmpeg_builder::build_video_filters;
 using rw::ffmpeg_builder::build_watermark_chains;
 using rw::ffmpeg_builder::drawtext_font_file;
+using rw::ffmpeg_builder::output_timeline;
 using rw::ffmpeg_builder::thread_random_source;
 using rw::ffmpeg_builder::testing::base_request;
 using rw::ffmpeg_builder::testing::draws;
@@ -28,7 +30,8 @@ using Filters = std::vector<std::string>;
 Filters optional_filters(const rw::request::PrepareFFmpegRequest& request, double speed,
                          const std::vector<double>& before) {
   ScriptedRandom random(draws(before));
-  auto filters = build_video_filters(request, speed, 1920, 1080, random);
+  auto filters = build_video_filters(request, output_timeline(request.video, std::nullopt, speed),
+                                     1920, 1080, random);
   EXPECT_TRUE(filters.has_value()) << filters.error();
   EXPECT_EQ(random.left(), 0u);
   if (!filters) return {};
@@ -44,7 +47,8 @@ std::string font() {
 
 TEST(BuildVideoFilters, EveryOptionOffGivesTheFourAlwaysOnFilters) {
   ScriptedRandom random(draws({}));
-  const auto filters = build_video_filters(base_request(), 1, 1920, 1080, random);
+  const auto filters = build_video_filters(
+      base_request(), output_timeline(base_request().video, std::nullopt, 1), 1920, 1080, random);
   ASSERT_TRUE(filters.has_value());
   ASSERT_EQ(filters->size(), 4u);
   EXPECT_EQ((*filters)[0], kColourFilter);
@@ -73,7 +77,9 @@ TEST(BuildVideoFilters, RealGeneratorKeepsEveryValueInItsRange) {
                                               {0.95, 1.05}, {1.0, 1.2}, {4.0, 10.0},   {1.0, 10.0}};
   std::set<std::string> positions;
   for (int call = 0; call < 3000; ++call) {
-    const auto filters = build_video_filters(request, 1, 1920, 1080, thread_random_source());
+    const auto filters =
+        build_video_filters(request, output_timeline(request.video, std::nullopt, 1), 1920, 1080,
+                            thread_random_source());
     ASSERT_TRUE(filters.has_value());
     std::string joined;
     for (const std::string& filter : *filters) joined += (joined.empty() ? "" : ",") + filter;
@@ -180,7 +186,8 @@ TEST(BuildVideoFilters, ScrollSpeedAndPositionRanges) {
   text.scrolling = true;
   text.scrollSpeedMin = text.scrollSpeedMax = 10;
   ScriptedRandom random(draws({10, 44}));
-  const auto filters = build_video_filters(request, 1, 1920, 1080, random);
+  const auto filters = build_video_filters(request, output_timeline(request.video, std::nullopt, 1),
+                                           1920, 1080, random);
   ASSERT_TRUE(filters.has_value());
   EXPECT_TRUE((*filters)[0].ends_with(":x=mod(t*200\\,w+tw)-tw:y=h*0.44"));
   EXPECT_EQ(random.draws()[0].kind, 'i');
@@ -227,7 +234,8 @@ TEST(BuildVideoFilters, ZoomStandsBetweenColourAndSharpening) {
   auto request = base_request();
   request.options.randomScalingOptions = {true, 1, 1, 1.3, 1, 3};
   ScriptedRandom random(draws({}, {2, 1.5, 1.23456, 0.1, -0.25}));
-  const auto filters = build_video_filters(request, 1, 1920, 1080, random);
+  const auto filters = build_video_filters(request, output_timeline(request.video, std::nullopt, 1),
+                                           1920, 1080, random);
   ASSERT_TRUE(filters.has_value());
   ASSERT_EQ(filters->size(), 7u);
   EXPECT_EQ((*filters)[2], kColourFilter);
@@ -290,7 +298,8 @@ TEST(BuildVideoFilters, FramesArePutOnTheOutputsTimelineOnce) {
     ScriptedRandom random(
         draws(c.speed != 1 ? std::vector<double>{20, 30} : std::vector<double>{},
               placed ? std::vector<double>{2, 1.5, 1.2, 0, 0} : std::vector<double>{}));
-    const auto filters = build_video_filters(request, c.speed, 1920, 1080, random);
+    const auto filters = build_video_filters(
+        request, output_timeline(request.video, std::nullopt, c.speed), 1920, 1080, random);
     ASSERT_TRUE(filters.has_value()) << filters.error();
     Filters shown;
     for (const std::string& filter : *filters) {
@@ -322,14 +331,14 @@ TEST(BuildWatermarkChains, Positions) {
     options.customX = options.customY = 90;
     EXPECT_EQ(build_watermark_chains(options, 1),
               (std::array<std::string, 2>{
-                  "[1:v]scale=iw*0.1:-1,format=rgba,colorchannelmixer=aa=0.8[watermark]",
+                  "[1:V]scale=iw*0.1:-1,format=rgba,colorchannelmixer=aa=0.8[watermark]",
                   "[vout][watermark]" + std::string(c.overlay) + "[final]"}))
         << c.position;
   }
   rw::request::WatermarkOptions options{true, "w.png", 25, "custom", 12.5, -3, 1};
   EXPECT_EQ(build_watermark_chains(options, 3),
             (std::array<std::string, 2>{
-                "[3:v]scale=iw*0.25:-1,format=rgba,colorchannelmixer=aa=1[watermark]",
+                "[3:V]scale=iw*0.25:-1,format=rgba,colorchannelmixer=aa=1[watermark]",
                 "[vout][watermark]overlay=main_w*0.125-overlay_w*0.125:main_h*-0.03-overlay_h*-0.03"
                 "[final]"}));
 }

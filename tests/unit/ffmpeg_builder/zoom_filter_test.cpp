@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "ffmpeg_builder/output_timeline.hpp"
 #include "scripted_random.hpp"
 #include "warning_capture.hpp"
 
@@ -32,8 +33,11 @@ struct Source {
 
 std::optional<std::string> zoom_filter(const RandomScalingOptions& options, const Source& source,
                                        RandomSource& random) {
-  auto filter =
-      build_zoom_filter(options, source.fps, source.duration, source.speed, 1920, 1080, random);
+  rw::request::VideoInfo video;
+  video.fps = source.fps;
+  video.format.duration = source.duration;
+  const auto timeline = rw::ffmpeg_builder::output_timeline(video, std::nullopt, source.speed);
+  auto filter = build_zoom_filter(options, timeline, 1920, 1080, random);
   EXPECT_TRUE(filter.has_value()) << filter.error();
   return filter.value_or(std::nullopt);
 }
