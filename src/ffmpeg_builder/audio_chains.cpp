@@ -37,7 +37,7 @@ std::vector<std::string> source_sound_chains(std::vector<std::string> before,
   if (tempo) {
     for (std::string& filter : sound_timing_filters()) before.push_back(std::move(filter));
   }
-  if (!tempo || !tempo_per_channel(layout)) {
+  if (!tempo || !is_surround(layout)) {
     if (tempo) before.push_back(tempo_filter(timeline));
     before.insert(before.end(), after.begin(), after.end());
     return {"[0:a]" + joined(before) + std::string(output)};
@@ -74,10 +74,13 @@ std::expected<std::vector<std::string>, std::string> audio_chains(
       draw_volume("backgroundMusicVolumeMin", options.backgroundMusicVolumeMin,
                   "backgroundMusicVolumeMax", options.backgroundMusicVolumeMax, random);
   if (!music_volume) return std::unexpected(music_volume.error());
-  const std::string music =
+  std::string music =
       "[" + std::to_string(*sources.music_input) + ":a]volume=" + format_real(*music_volume);
   // A silent source leaves the music alone: there is no "[0:a]" to mix it with.
   if (!sources.source_sound) return std::vector<std::string>{music + "[aout]"};
+  for (const std::string& filter : music_layout_filters(*sources.source_sound)) {
+    music += "," + filter;
+  }
   std::vector<std::string> volume;
   if (options.adjustVolume) {
     auto level = draw_volume("volumeLevelMin", options.volumeLevelMin, "volumeLevelMax",

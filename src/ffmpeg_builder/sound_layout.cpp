@@ -26,10 +26,15 @@ SoundLayout sound_layout(const request::Stream& sound) {
   return layout;
 }
 
-bool tempo_per_channel(const SoundLayout& layout) {
-  // Splitting needs the layout's name; a sound whose layout the probe left unnamed keeps one
-  // alignment.
+bool is_surround(const SoundLayout& layout) {
+  // Splitting and converting need the layout's name; a sound whose layout the probe left
+  // unnamed is left as it is.
   return layout.channels > 2 && layout.name.has_value();
+}
+
+std::vector<std::string> music_layout_filters(const SoundLayout& layout) {
+  if (!is_surround(layout)) return {};
+  return {"aformat=channel_layouts=" + *layout.name};
 }
 
 std::vector<std::string> sound_layout_args(const SoundLayout& layout) {

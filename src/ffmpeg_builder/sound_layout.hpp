@@ -21,10 +21,15 @@ struct SoundLayout {
 
 SoundLayout sound_layout(const request::Stream& sound);
 
-// Whether a tempo change goes channel by channel: atempo aligns all channels by one offset
-// taken from their mix, which cancels a channel unlike the mix (a film's bass channel under its
-// dialogue). Mono and stereo keep one alignment, which keeps a stereo picture whole.
-bool tempo_per_channel(const SoundLayout& layout);
+// A named layout of more than two channels. Its tempo changes channel by channel: atempo aligns
+// all channels by one offset taken from their mix, which cancels a channel unlike the mix (a
+// film's bass channel under its dialogue), whereas mono and stereo keep one alignment, which
+// keeps a stereo picture whole. And music is mixed into it in its own layout: amix would
+// otherwise take the music's layout for both, and a 7.1 film would come out stereo.
+bool is_surround(const SoundLayout& layout);
+
+// The music's filters that give it the source's layout where that is surround, or nothing.
+std::vector<std::string> music_layout_filters(const SoundLayout& layout);
 
 // The output options that give the output's first sound the standard layout, or nothing.
 std::vector<std::string> sound_layout_args(const SoundLayout& layout);

@@ -1,11 +1,13 @@
 // Jobs on files users import that carry more than a picture and a length: a transparent WebM
 // logo, a browser's recording that states no length, phone HDR with its colour description,
-// chapters, and sound that a still picture or a sound-first MOV carries under music.
+// chapters, sound that a still picture or a sound-first MOV carries under music, and a
+// download's embedded cover picture stored before its video.
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,37 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// Copies an MP4 whose moov box holds its user data (where FFmpeg puts a cover picture) after its
+// tracks with that user data moved before them, as some taggers write it: readers then list the
+// cover as the file's first stream. The boxes keep their sizes, so every offset still holds.
+void copy_with_user_data_first(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), {});
+  const auto box_size = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(file[at]) << 24 |
+                                    static_cast<unsigned char>(file[at + 1]) << 16 |
+                                    static_cast<unsigned char>(file[at + 2]) << 8 |
+                                    static_cast<unsigned char>(file[at + 3]));
+  };
+  std::string out;
+  for (std::size_t at = 0; at + 8 <= file.size(); at += box_size(at)) {
+    ASSERT_GE(box_size(at), 8u);
+    if (file.compare(at + 4, 4, "moov") != 0) {
+      out += file.substr(at, box_size(at));
+      continue;
+    }
+    std::string header, user_data, rest;
+    for (std::size_t child = at + 8; child < at + box_size(at); child += box_size(child)) {
+      const std::string box = file.substr(child, box_size(child));
+      const std::string type = box.substr(4, 4);
+      (type == "mvhd" ? header : type == "udta" ? user_data : rest) += box;
+    }
+    ASSERT_FALSE(user_data.empty());
+    out += file.substr(at, 8) + header + user_data + rest;
+  }
+  std::ofstream(to, std::ios::binary) << out;
+}
 
 struct Rgb {
   int red;
@@ -73,6 +106,42 @@ class ImportedMedia : public ClipJobsTest {
                "pcm_s16le"},
               "sound_first.mov");
     run_system_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=500:duration=3", clip("music.m4a")});
+    // A download with its red cover picture stored before its green video, and a song with
+    // nothing but its cover under an .mp4 name.
+    run_system_ffmpeg(
+        {"-f", "lavfi", "-i", "color=red:size=320x320", "-frames:v", "1", clip("cover.jpg")});
+    run_system_ffmpeg({"-i",
+                       clip("cover.jpg"),
+                       "-f",
+                       "lavfi",
+                       "-i",
+                       "color=green:size=640x360:rate=30:duration=2",
+                       "-f",
+                       "lavfi",
+                       "-i",
+                       "sine=duration=2",
+                       "-map",
+                       "0:v",
+                       "-map",
+                       "1:v",
+                       "-map",
+                       "2:a",
+                       "-c:v:0",
+                       "mjpeg",
+                       "-disposition:v:0",
+                       "attached_pic",
+                       "-c:v:1",
+                       "libx264",
+                       "-preset",
+                       "ultrafast",
+                       "-pix_fmt",
+                       "yuv420p",
+                       clip("cover_last.mp4")});
+    copy_with_user_data_first(clip("cover_last.mp4"), clip("covered.mp4"));
+    run_system_ffmpeg({"-i", clip("cover.jpg"), "-f", "lavfi", "-i", "sine=duration=2", "-map",
+                       "0:v", "-map", "1:a", "-c:v", "mjpeg", "-disposition:v:0", "attached_pic",
+                       clip("song_last.mp4")});
+    copy_with_user_data_first(clip("song_last.mp4"), clip("song.mp4"));
     // A Matroska file with three titled chapters.
     std::ofstream(clip("chapters.txt"))
         << ";FFMETADATA1\n"
@@ -221,6 +290,78 @@ TEST_F(ImportedMedia, SoundUnderMusicLastsAsLongAsThePicture) {
     EXPECT_NEAR(duration_seconds(first_video_stream(out)), c.seconds, 0.05);
     EXPECT_NEAR(duration_seconds(first_audio_stream(out)), c.seconds, 0.05);
   }
+}
+
+// A cover picture stored as a video stream is never the picture, wherever it stands: the source's
+// size, rate and colour, and every chain that reads a picture (the source's, the stacked clip's,
+// the watermark's), take the first video stream that is not a cover.
+TEST_F(ImportedMedia, ACoverPictureIsNeverThePicture) {
+  const auto probed = rw::jobs::probe_video(clip("covered.mp4"), "covered.mp4");
+  ASSERT_EQ(probed.streams.value_or(Json::array()).at(0).value("codec_name", ""), "mjpeg");
+  EXPECT_EQ(probed.fps, 30u);
+  const Json music = {{"addBackgroundMusic", true}, {"musicFile", clip("music.m4a")}};
+  const Json speed = {{"adjustSpeed", true}, {"speedMin", 1.2}, {"speedMax", 1.2}};
+  const Json text = {{"enable", true}, {"text", "Hi"}, {"fontSize", 12}};
+  const Json logo = {{"mediaWatermark", true},
+                     {"watermarkFile", clip("covered.mp4")},
+                     {"watermarkSize", 25},
+                     {"watermarkOpacity", 1},
+                     {"watermarkPosition", "top-left"}};
+  const struct {
+    const char* name;
+    const char* source;
+    Json options;
+    int width;
+    double seconds;
+    int green_x;  // where the output shows the covered video's green
+  } cases[] = {
+      {"page defaults", "covered.mp4", Json::object(), 640, 2, 320},
+      {"music, speed 1.2",
+       "covered.mp4",
+       {{"audioOptions", music}, {"videoSpeedOptions", speed}},
+       640,
+       2 / 1.2,
+       320},
+      {"zoom, text, custom metadata",
+       "covered.mp4",
+       {{"randomScalingOptions", zoom()},
+        {"scrollingTextOptions", text},
+        {"metadataOptions", {{"metadataMode", "custom"}, {"customMetadata", {{"title", "x"}}}}}},
+       640,
+       2,
+       320},
+      {"beside a clip with a cover, music",
+       "covered.mp4",
+       {{"videoConcatOptions", stack("covered.mp4", "horizontal")}, {"audioOptions", music}},
+       1280,
+       2,
+       960},
+      {"preserve, speed 1.2",
+       "covered.mp4",
+       {{"metadataOptions", {{"metadataMode", "preserve"}}}, {"videoSpeedOptions", speed}},
+       640,
+       2 / 1.2,
+       320},
+      {"a watermark with a cover", "blue.mp4", {{"watermarkOptions", logo}}, 320, 1, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto out = run_page_job(clip(c.source), c.options, std::chrono::seconds(60));
+    const Json video = first_video_stream(out);
+    EXPECT_EQ(video.value("width", 0), c.width);
+    EXPECT_NEAR(duration_seconds(video), c.seconds, 0.1);
+    const Rgb shown = output_pixel(c.green_x, 30);
+    EXPECT_GT(shown.green, shown.red + 50) << shown.red << "," << shown.green << "," << shown.blue;
+    EXPECT_GT(shown.green, shown.blue + 50);
+  }
+  // A song whose only picture is its cover has no video to make.
+  const Json request = {
+      {"video", rw::jobs::video_info_to_json(rw::jobs::probe_video(clip("song.mp4"), "song.mp4"))},
+      {"outputPath", page_job_output()},
+      {"options", Json::object()}};
+  const auto result = rw::jobs::execute_ffmpeg(request, kWorkDir);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "No video stream found");
 }
 
 // Under "preserve" the output's chapters are exactly the source's, on the output's timeline:

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -178,6 +179,52 @@ void ClipJobsTest::make_clip(const std::string& source, const std::vector<std::s
   args.insert(args.end(), encoding.begin(), encoding.end());
   args.push_back(clip(name));
   run_system_ffmpeg(args);
+}
+
+std::vector<std::pair<double, double>> frame_lumas(const std::string& file) {
+  const auto frames = nlohmann::ordered_json::parse(run_tool(
+      "/usr/bin/ffprobe",
+      {"-v", "error", "-f", "lavfi", "-i", "movie=" + file + ",signalstats", "-show_entries",
+       "frame=pts_time:frame_tags=lavfi.signalstats.YAVG", "-of", "json"}));
+  std::vector<std::pair<double, double>> lumas;
+  for (const auto& frame : frames.value("frames", nlohmann::ordered_json::array())) {
+    const std::string luma = frame["tags"].value("lavfi.signalstats.YAVG", "0");
+    lumas.emplace_back(std::strtod(frame.value("pts_time", "0").c_str(), nullptr),
+                       std::strtod(luma.c_str(), nullptr));
+  }
+  return lumas;
+}
+
+std::vector<double> flash_times(const std::string& file) {
+  std::vector<double> times;
+  bool was_white = false;
+  for (const auto& [time, luma] : frame_lumas(file)) {
+    const bool white = luma > 128;
+    if (white && !was_white) times.push_back(time);
+    was_white = white;
+  }
+  return times;
+}
+
+std::vector<double> beep_times(const std::string& file) {
+  constexpr int kRate = 48000;
+  const std::string pcm =
+      run_tool("/usr/bin/ffmpeg", {"-v", "error", "-i", file, "-af",
+                                   "aresample=async=1:min_hard_comp=0.001:first_pts=0", "-ac", "1",
+                                   "-ar", std::to_string(kRate), "-f", "s16le", "-"});
+  std::vector<double> times;
+  long quiet = kRate;
+  for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
+    const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(pcm[i]) |
+                                                  static_cast<unsigned char>(pcm[i + 1]) << 8);
+    if (std::abs(sample) > 3000) {
+      if (quiet >= kRate / 10) times.push_back(static_cast<double>(i / 2) / kRate);
+      quiet = 0;
+    } else {
+      ++quiet;
+    }
+  }
+  return times;
 }
 
 std::string run_tool(const std::string& program, const std::vector<std::string>& args,

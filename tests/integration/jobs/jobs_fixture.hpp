@@ -39,6 +39,15 @@ double duration_seconds(const nlohmann::ordered_json& record);
 // The container's duration in seconds, 0 when the probe gave none.
 double format_duration(const rw::jobs::VideoInfo& info);
 
+// What the picture and sound of a made file show, for the timing of a job's output.
+// The time and mean luma of each frame of the first video stream.
+std::vector<std::pair<double, double>> frame_lumas(const std::string& file);
+// The times of the flashes: a white frame after a dark one.
+std::vector<double> flash_times(const std::string& file);
+// The times the beeps start: a loud sample after a tenth of a second of silence. The sound is
+// read on the file's clock: silence stands before its own start and in every hole in it.
+std::vector<double> beep_times(const std::string& file);
+
 // Each test starts without FFmpeg in the work directory and with an empty scratch folder.
 class JobsTest : public ::testing::Test {
  protected:

@@ -7,6 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,14 @@ double ratio(const std::string& text, double fallback) {
   std::from_chars(text.data(), text.data() + cut, top);
   std::from_chars(text.data() + cut + 1, text.data() + text.size(), bottom);
   return top > 0 && bottom > 0 ? top / bottom : fallback;
+}
+
+// The stills of the screen recording: the stretches of its 20 s that it holds no frame of.
+constexpr const char* kStillParts = "between(t\\,4\\,6.5)+between(t\\,9\\,13)+between(t\\,15\\,18)";
+
+bool recorded(int frame) {
+  const double t = frame / 30.0;
+  return !((t >= 4 && t <= 6.5) || (t >= 9 && t <= 13) || (t >= 15 && t <= 18));
 }
 
 class PictureTiming : public ClipJobsTest {
@@ -95,6 +106,37 @@ class PictureTiming : public ClipJobsTest {
     make({"-f", "lavfi", "-i", "color=gray:size=160x90:rate=25:duration=0.04", "-f", "lavfi", "-i",
           "sine=frequency=440:duration=20"},
          apart, "still.mp4");
+    // A screen recording at 30 frames a second that writes no frame while the screen is still
+    // (2.5, 4 and 3 s of its 20 s), each frame numbered in its columns.
+    make({"-f", "lavfi", "-i",
+          "color=black:size=160x90:rate=30:duration=20,format=gray,"
+          "geq=lum='if(mod(floor(N/pow(2\\,floor(X/16)))\\,2)\\,235\\,16)',format=yuv420p,"
+          "select='not(" +
+              std::string(kStillParts) + ")'",
+          "-f", "lavfi", "-i", beep("2", "20"), "-vsync", "vfr"},
+         with_sound, "stills.mov");
+    // A capture written as fragmented MP4 whose sound has holes, 45 ms after its first packet
+    // and 0.3 s after its 200th, where a recorder lost packets: the sound after each hole is
+    // still with its picture.
+    make({"-f", "lavfi", "-i",
+          "aevalsrc='if(lt(mod(t+if(lt(t\\,4.2667)\\,0.045\\,0.345)-1\\,2)\\,0.1)\\,"
+          "0.5*sin(2*PI*1000*t)\\,0)':s=48000:d=10"},
+         {"-c:a", "aac"}, "holed_sound.m4a");
+    make({"-f", "lavfi", "-i", flash("30", "10", "30"), "-i", clip("holed_sound.m4a"), "-map",
+          "0:v", "-map", "1:a"},
+         {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "copy",
+          "-bsf:a", "setts=ts='PTS+(gt(N\\,0)*0.045+gt(N\\,199)*0.3)/TB'", "-movflags",
+          "frag_keyframe+empty_moov+default_base_moof"},
+         "fragmented.mp4");
+    // A download cut at 60 % with its index in front: the index claims 5 s.
+    make({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=30:duration=5", "-f", "lavfi", "-i",
+          "sine=frequency=440:duration=5"},
+         {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac",
+          "-movflags", "+faststart"},
+         "whole.mp4");
+    std::ifstream whole(clip("whole.mp4"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(whole)), {});
+    std::ofstream(clip("cut.mp4"), std::ios::binary) << bytes.substr(0, bytes.size() * 6 / 10);
     // A 16:9 DVD: 720x576 stored, pixels 64:45 wide, shown 1024x576; and a portrait clip.
     make({"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=1,setsar=64/45"}, h264,
          "dvd.mp4");
@@ -119,57 +161,39 @@ class PictureTiming : public ClipJobsTest {
             {"backgroundMusicVolumeMin", 30},
             {"backgroundMusicVolumeMax", 30}};
   }
-
-  // The time and mean luma of each of the output's frames.
-  static std::vector<std::pair<double, double>> frame_lumas() {
-    const Json frames = Json::parse(run_tool(
-        "/usr/bin/ffprobe",
-        {"-v", "error", "-f", "lavfi", "-i", "movie=" + page_job_output() + ",signalstats",
-         "-show_entries", "frame=pts_time:frame_tags=lavfi.signalstats.YAVG", "-of", "json"}));
-    std::vector<std::pair<double, double>> lumas;
-    for (const Json& frame : frames.value("frames", Json::array())) {
-      const std::string luma = frame["tags"].value("lavfi.signalstats.YAVG", "0");
-      lumas.emplace_back(std::strtod(frame.value("pts_time", "0").c_str(), nullptr),
-                         std::strtod(luma.c_str(), nullptr));
-    }
-    return lumas;
-  }
-
-  // The times of the output's flashes: its first white frame after a dark one.
-  static std::vector<double> flash_times() {
-    std::vector<double> times;
-    bool was_white = false;
-    for (const auto& [time, luma] : frame_lumas()) {
-      const bool white = luma > 128;
-      if (white && !was_white) times.push_back(time);
-      was_white = white;
-    }
-    return times;
-  }
-
-  // The times the output's beeps start: a loud sample after a tenth of a second of silence.
-  // The sound is read from the file's start, silence filling what comes before its own.
-  static std::vector<double> beep_times() {
-    constexpr int kRate = 48000;
-    const std::string pcm =
-        run_tool("/usr/bin/ffmpeg",
-                 {"-v", "error", "-i", page_job_output(), "-af", "aresample=async=1:first_pts=0",
-                  "-ac", "1", "-ar", std::to_string(kRate), "-f", "s16le", "-"});
-    std::vector<double> times;
-    long quiet = kRate;
-    for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
-      const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(pcm[i]) |
-                                                    static_cast<unsigned char>(pcm[i + 1]) << 8);
-      if (std::abs(sample) > 3000) {
-        if (quiet >= kRate / 10) times.push_back(static_cast<double>(i / 2) / kRate);
-        quiet = 0;
-      } else {
-        ++quiet;
-      }
-    }
-    return times;
-  }
 };
+
+// The time of each frame of a file and the number its columns show: ten blocks of 16
+// pixels, bit 0 on the left, white for a set bit.
+std::vector<std::pair<double, int>> frame_numbers(const std::string& file) {
+  const Json frames =
+      Json::parse(
+          run_tool("/usr/bin/ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                        "frame=pts_time", "-of", "json", file}))
+          .value("frames", Json::array());
+  constexpr int kWidth = 160;
+  constexpr int kHeight = 90;
+  const std::string pixels =
+      run_tool("/usr/bin/ffmpeg", {"-v", "error", "-i", file, "-map", "0:v:0", "-vf",
+                                   "scale=160:90,format=gray", "-f", "rawvideo", "-"});
+  std::vector<std::pair<double, int>> numbers;
+  for (std::size_t i = 0; i < frames.size() && (i + 1) * kWidth * kHeight <= pixels.size(); ++i) {
+    int number = 0;
+    for (int bit = 0; bit < 10; ++bit) {
+      long sum = 0;
+      int count = 0;
+      for (int y = 30; y < 60; y += 4) {
+        for (int x = bit * 16 + 4; x < bit * 16 + 12; x += 2) {
+          sum += static_cast<unsigned char>(pixels[i * kWidth * kHeight + y * kWidth + x]);
+          ++count;
+        }
+      }
+      if (sum > 128L * count) number |= 1 << bit;
+    }
+    numbers.emplace_back(std::strtod(frames[i].value("pts_time", "0").c_str(), nullptr), number);
+  }
+  return numbers;
+}
 
 TEST_F(PictureTiming, EveryFlashStaysWithinAFrameOfItsBeep) {
   const struct {
@@ -203,8 +227,8 @@ TEST_F(PictureTiming, EveryFlashStaysWithinAFrameOfItsBeep) {
     SCOPED_TRACE(c.name);
     const auto out = run_page_job(clip(c.source), c.options);
     const double frame = 1 / ratio(first_video_stream(out).value("avg_frame_rate", ""), 30);
-    const std::vector<double> flashes = flash_times();
-    const std::vector<double> beeps = beep_times();
+    const std::vector<double> flashes = flash_times(page_job_output());
+    const std::vector<double> beeps = beep_times(page_job_output());
     ASSERT_GE(beeps.size(), 8u);
     ASSERT_EQ(flashes.size(), beeps.size());
     for (std::size_t i = 0; i < beeps.size(); ++i) {
@@ -215,10 +239,86 @@ TEST_F(PictureTiming, EveryFlashStaysWithinAFrameOfItsBeep) {
   }
 }
 
-// A transport stream counts from 1.4 s and its streams start apart. The picture stands on the
-// output's frames, so up to half a frame off its time; the sound follows its tempo change with
-// atempo, which on its own gives it 17 ms early at speed 1.2 and 26 ms at 0.8.
-TEST_F(PictureTiming, TransportStreamsStayInSyncUnderEveryOptionSet) {
+// Under a speed change or the zoom, a recording that skips still frames is set to the rate of its
+// busy parts, not its average rate: every picture is shown but for those the speed-up itself
+// drops, each at its time and held through the stills, and the sound stays with it.
+TEST_F(PictureTiming, ARecordingThatSkipsStillFramesKeepsItsMotion) {
+  // A zoom that moves nothing, so that every frame's number can be read.
+  Json still_zoom = zoom();
+  still_zoom.update({{"scaleMin", 1}, {"scaleMax", 1}});
+  const struct {
+    const char* name;
+    double speed;
+    Json options;
+  } cases[] = {
+      {"speed 1.2", 1.2, {{"videoSpeedOptions", speed(1.2)}}},
+      {"speed 0.8", 0.8, {{"videoSpeedOptions", speed(0.8)}}},
+      {"zoom", 1, {{"randomScalingOptions", still_zoom}}},
+      {"speed 1.2, music, zoom",
+       1.2,
+       {{"videoSpeedOptions", speed(1.2)},
+        {"audioOptions", music()},
+        {"randomScalingOptions", still_zoom}}},
+  };
+  int pictures = 0;
+  for (int frame = 0; frame < 600; ++frame) pictures += recorded(frame);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_page_job(clip("stills.mov"), c.options);
+    const double frame = 1 / 30.0;
+    const auto due = [&](int number) { return number / 30.0 / c.speed; };
+    std::set<int> shown;
+    for (const auto& [time, number] : frame_numbers(page_job_output())) {
+      ASSERT_TRUE(number < 600 && recorded(number)) << number << " at " << time << " s";
+      shown.insert(number);
+      // Not before its time, and not after the next picture's.
+      int next = number + 1;
+      while (next < 600 && !recorded(next)) ++next;
+      EXPECT_GE(time, due(number) - frame) << number;
+      if (next < 600) {
+        EXPECT_LE(time, due(next) + frame) << number;
+      }
+    }
+    EXPECT_GE(static_cast<double>(shown.size()), pictures / std::max(c.speed, 1.0) - 4);
+    const std::vector<double> beeps = beep_times(page_job_output());
+    ASSERT_EQ(beeps.size(), 10u);
+    for (std::size_t i = 0; i < beeps.size(); ++i) {
+      EXPECT_NEAR(beeps[i], due(static_cast<int>(60 * i)), 0.03) << "beep " << i;
+    }
+  }
+}
+
+// A download cut short of what its index claims plays as far as its picture and sound go, at
+// every speed: the picture is never held past where both end.
+TEST_F(PictureTiming, ACutDownloadEndsWhereItsPictureAndSoundEnd) {
+  const double whole = format_duration(run_page_job(clip("cut.mp4"), Json::object()));
+  ASSERT_GT(whole, 2.5);
+  ASSERT_LT(whole, 3.5);
+  const struct {
+    const char* name;
+    double speed;
+    Json options;
+  } cases[] = {
+      {"speed 1.2", 1.2, {{"videoSpeedOptions", speed(1.2)}}},
+      {"speed 0.8", 0.8, {{"videoSpeedOptions", speed(0.8)}}},
+      {"music, speed 1.2", 1.2, {{"audioOptions", music()}, {"videoSpeedOptions", speed(1.2)}}},
+      {"zoom", 1, {{"randomScalingOptions", zoom()}}},
+      {"side by side", 1, {{"videoConcatOptions", stack("portrait.mp4", "horizontal")}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto out = run_page_job(clip("cut.mp4"), c.options);
+    EXPECT_NEAR(format_duration(out), whole / c.speed, 0.07);
+    EXPECT_NEAR(duration_seconds(first_video_stream(out)), whole / c.speed, 0.07);
+    EXPECT_NEAR(duration_seconds(first_audio_stream(out)), whole / c.speed, 0.07);
+  }
+}
+
+// A transport stream counts from 1.4 s and its streams start apart; a fragmented MP4's sound has
+// holes. The picture stands on the output's frames, so up to half a frame off its time; the
+// sound follows its tempo change with atempo, which on its own gives it 17 ms early at speed 1.2
+// and 26 ms at 0.8, and would close every hole.
+TEST_F(PictureTiming, SourcesWithOddTimingStayInSyncUnderEveryOptionSet) {
   Json music_and_volume = music();
   music_and_volume.update(
       {{"adjustVolume", true}, {"volumeLevelMin", 90}, {"volumeLevelMax", 110}});
@@ -232,12 +332,12 @@ TEST_F(PictureTiming, TransportStreamsStayInSyncUnderEveryOptionSet) {
       {{"videoConcatOptions", stack("portrait.mp4", "horizontal")}, {"audioOptions", music()}},
       {{"videoSpeedOptions", speed(1.5)}, {"randomScalingOptions", zoom()}},
   };
-  for (const char* source : {"transport.mkv", "transport_15.mkv"}) {
+  for (const char* source : {"transport.mkv", "transport_15.mkv", "fragmented.mp4"}) {
     for (const Json& options : option_sets) {
       SCOPED_TRACE(std::string(source) + " " + options.dump());
       run_page_job(clip(source), options);
-      const std::vector<double> flashes = flash_times();
-      const std::vector<double> beeps = beep_times();
+      const std::vector<double> flashes = flash_times(page_job_output());
+      const std::vector<double> beeps = beep_times(page_job_output());
       ASSERT_GE(beeps.size(), 4u);
       ASSERT_EQ(flashes.size(), beeps.size());
       for (std::size_t i = 0; i < beeps.size(); ++i) {
@@ -279,7 +379,7 @@ TEST_F(PictureTiming, EachPictureComesAtItsTimeAndLastsTheOutput) {
         ++picture;
       return picture;
     };
-    const auto lumas = frame_lumas();
+    const auto lumas = frame_lumas(page_job_output());
     ASSERT_FALSE(lumas.empty());
     std::vector<bool> shown_at_all(c.lumas.size());
     for (const auto& [time, luma] : lumas) {
