@@ -520,6 +520,109 @@ TEST(BuildFFmpegArgs, SourceVideoChecks) {
                   .starts_with("[0:v]fps=30,scale=640:ih:1[v0]"));
 }
 
+// A cover picture stored as a video stream is passed over wherever it stands: the next video
+// stream is the picture, read by its place among the video streams; a cover alone is no video.
+TEST(BuildFFmpegArgs, ACoverPictureIsNeverThePicture) {
+  using rw::request::Stream;
+  Stream cover{"video", 320, 320};
+  cover.attached_pic = true;
+  auto request = base_request();
+  request.video.streams = {cover, {"video", 640, 360}, {"audio", std::nullopt, std::nullopt}};
+  EXPECT_TRUE(value_after(build(request, draws({})), "-filter_complex").starts_with("[0:v:1]eq="));
+  request.options.randomScalingOptions = {true, 1, 1.2, 1.2, 1, 1};
+  EXPECT_NE(
+      value_after(build(request, draws({}, {0, 1.2, 0, 0})), "-filter_complex").find(":s=640x360:"),
+      std::string::npos);
+  request.video.streams = {cover, {"audio", std::nullopt, std::nullopt}};
+  ScriptedRandom random({});
+  EXPECT_EQ(error_of(build_ffmpeg_args(request, random)), "No video stream found");
+}
+
+// A sound of more than two channels changes its tempo channel by channel and takes music in its
+// own layout; a layout that AAC states only in a program config element is given the standard
+// one with the same channels. Mono and stereo keep their lists.
+TEST(BuildFFmpegArgs, SurroundSoundKeepsEveryChannel) {
+  const std::string split =
+      "channelsplit=channel_layout=5.1(side)[channel0][channel1][channel2][channel3][channel4]"
+      "[channel5];[channel0]atempo=1.25[tempo0];[channel1]atempo=1.25[tempo1];[channel2]atempo="
+      "1.25[tempo2];[channel3]atempo=1.25[tempo3];[channel4]atempo=1.25[tempo4];[channel5]atempo="
+      "1.25[tempo5];[tempo0][tempo1][tempo2][tempo3][tempo4][tempo5]join=inputs=6:channel_layout="
+      "5.1(side)";
+  const struct {
+    const char* name;
+    std::int32_t channels;
+    const char* layout;
+    double speed;
+    bool music;
+    std::string graph_start;
+    std::vector<std::string> after_map;  // what follows the sound's map
+  } cases[] = {
+      {"5.1(side)", 6, "5.1(side)", 1, false, "[0:v]eq=", {"0:a", "-ch_layout:a:0", "5.1", "-t"}},
+      {"5.1(side), speed 1.25",
+       6,
+       "5.1(side)",
+       1.25,
+       false,
+       "[0:a]" + kTempoDelay + split + "[aout];",
+       {"[aout]", "-ch_layout:a:0", "5.1", "-t"}},
+      {"5.1(side), speed 1.25, music",
+       6,
+       "5.1(side)",
+       1.25,
+       true,
+       "[0:a]" + kTempoDelay + split +
+           ",apad[a0];[1:a]volume=0.3,aformat=channel_layouts=5.1(side)[a1];",
+       {"[aout]", "-ch_layout:a:0", "5.1", "-t"}},
+      {"5.1, music",
+       6,
+       "5.1",
+       1,
+       true,
+       "[0:a]apad[a0];[1:a]volume=0.3,aformat=channel_layouts=5.1[a1];",
+       {"[aout]", "-t"}},
+      {"stereo, speed 1.25",
+       2,
+       "stereo",
+       1.25,
+       false,
+       "[0:a]" + kTempoDelay + "atempo=1.25[aout];",
+       {"[aout]", "-t"}},
+      {"mono, music", 1, "mono", 1, true, "[0:a]apad[a0];[1:a]volume=0.3[a1];", {"[aout]", "-t"}},
+      {"six channels, layout not named, speed 1.25",
+       6,
+       nullptr,
+       1.25,
+       false,
+       "[0:a]" + kTempoDelay + "atempo=1.25[aout];",
+       {"[aout]", "-t"}},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto request = base_request();
+    request.video.streams[1].channels = c.channels;
+    if (c.layout) request.video.streams[1].channel_layout = c.layout;
+    std::vector<double> before;
+    if (c.speed != 1) {
+      request.options.videoSpeedOptions = {true, c.speed, c.speed};
+      before.push_back(c.speed);
+    }
+    if (c.music) {
+      auto& audio = request.options.audioOptions;
+      audio.addBackgroundMusic = true;
+      audio.musicFile = folder.file("song.mp3");
+      before.push_back(0.3);
+    }
+    const Args args = build(request, draws(before));
+    EXPECT_TRUE(value_after(args, "-filter_complex").starts_with(c.graph_start))
+        << value_after(args, "-filter_complex");
+    const auto map = std::ranges::find(args, "[vout]") + 1;
+    ASSERT_LT(map + static_cast<std::ptrdiff_t>(c.after_map.size()), args.end());
+    EXPECT_EQ(Args(map + 1, map + 1 + static_cast<std::ptrdiff_t>(c.after_map.size())),
+              c.after_map);
+  }
+}
+
 // What the filter graph receives: the picture's own size over the padded coded one, turned by
 // the display rotation, with odd sides cropped to even for the encoder.
 TEST(BuildFFmpegArgs, SizesAreTheUprightEvenPicture) {
