@@ -41,6 +41,8 @@ struct InputFacts {
   // Left out of braced lists.
   std::optional<SourceFrames> source_frames = std::nullopt;
   std::optional<std::vector<Chapter>> source_chapters = std::nullopt;
+  // The file the job hands those chapters to FFmpeg in: no command line has room for thousands.
+  std::string chapters_file = {};
 };
 
 }  // namespace rw::ffmpeg_builder

@@ -39,12 +39,16 @@ double duration_seconds(const nlohmann::ordered_json& record);
 // The container's duration in seconds, 0 when the probe gave none.
 double format_duration(const rw::jobs::VideoInfo& info);
 
-// Each test starts without FFmpeg in the work directory and with an empty scratch folder.
+// Each test starts without FFmpeg in the work directory, without its tmp and with an empty scratch
+// folder.
 class JobsTest : public ::testing::Test {
  protected:
   void SetUp() override;
 
   static std::filesystem::path scratch() { return test_work_dir() / "scratch"; }
+  // The work directory's tmp, and the names in it (none where it is missing).
+  static std::filesystem::path work_tmp() { return test_work_dir() / "tmp"; }
+  static std::vector<std::string> work_tmp_files();
   // Puts the system's FFmpeg where the host looks for it.
   static void install_ffmpeg();
   // Puts a shell script there instead.
