@@ -13,13 +13,16 @@ long long milliseconds(double seconds) {
   return std::llround(seconds * 1000);
 }
 
-// A value of an FFMETADATA text, its special characters behind a backslash.
+// A value of an FFMETADATA text, its special characters behind a backslash. FFmpeg's reader
+// takes a line break after an escaped backslash for an escaped line break, so a value that ends
+// in a backslash is closed by a NUL, which ends the text the reader keeps.
 std::string ffmetadata_value(std::string_view value) {
   std::string escaped;
   for (const char c : value) {
     if (c == '=' || c == ';' || c == '#' || c == '\\' || c == '\n' || c == '\r') escaped += '\\';
     escaped += c;
   }
+  if (value.ends_with('\\')) escaped += '\0';
   return escaped;
 }
 

@@ -21,6 +21,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Chapter titles with every character that an FFMETADATA text gives a meaning; the second ends in
+// a backslash, after which FFmpeg's reader takes the line break for part of the title.
+const std::vector<std::string> kHardTitles = {"key=value; #hash \\back\\slash",
+                                              "two\nlines\r\n#not a comment\\", "Ünïcödé 中文 ;="};
+
 // A recorded course of ten minutes in `count` titled chapters.
 std::string lectures(int count) {
   return fmt::format("lectures{:04}.mkv", count);
@@ -100,6 +105,14 @@ class ImportedMedia : public ClipJobsTest {
     with_h264({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=3", "-f", "lavfi", "-i",
                "sine=duration=3"},
               "plain.mp4");
+    // Those chapters again, under titles that an FFMETADATA text gives a meaning.
+    std::vector<std::string> titled = {"-f", "lavfi", "-i",
+                                       "testsrc2=size=320x180:rate=30:duration=3"};
+    titled.insert(titled.end(), {"-i", clip("chapters.txt"), "-map", "0:v", "-map_chapters", "1"});
+    for (std::size_t i = 0; i < kHardTitles.size(); ++i) {
+      titled.insert(titled.end(), {fmt::format("-metadata:c:{}", i), "title=" + kHardTitles[i]});
+    }
+    with_h264(titled, "titles.mkv");
     // A recorded course, in 10 chapters and in 2400, each list made through an FFMETADATA file.
     for (const int count : {10, 2400}) {
       std::ofstream list(clip("lectures.txt"));
@@ -279,6 +292,11 @@ TEST_F(ImportedMedia, PreservedChaptersAreTheSourcesOnTheOutputsTimeline) {
        "plain.mp4",
        {{"videoConcatOptions", stack("chapters.mkv", "horizontal")}},
        {}},
+      {"titles FFMETADATA would misread",
+       "titles.mkv",
+       Json::object(),
+       {"0.00-1.00 " + kHardTitles[0], "1.00-2.00 " + kHardTitles[1],
+        "2.00-3.00 " + kHardTitles[2]}},
       {"2400, speed 1.25", "lectures2400.mkv", {{"videoSpeedOptions", speed_125}}, course},
   };
   for (const auto& c : cases) {

@@ -349,6 +349,7 @@ TEST(BuildFFmpegArgs, WatermarkWithAlphaIsReadByLibvpx) {
 TEST(BuildFFmpegArgs, PreservedChaptersAreTheSourcesOnTheOutputsTimeline) {
   using rw::ffmpeg_builder::Chapter;
   using Chapters = std::vector<Chapter>;
+  using namespace std::string_literals;
   const Chapters three = {{0, 2, "One"}, {2, 4, "Two"}, {4, 6, "Three"}};
   const std::string header = ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\n";
   const struct {
@@ -378,15 +379,16 @@ TEST(BuildFFmpegArgs, PreservedChaptersAreTheSourcesOnTheOutputsTimeline) {
        std::nullopt,
        header + "START=0\nEND=6000\ntitle=All\n",
        {"-map_chapters", "2"}},
+      // A title's last backslash would take the line break after it along.
       {"cut at the output's end, none from it on, titles escaped",
        "preserve",
-       Chapters{{0, 3, "a=b;c#d\\e\nf"}, {3, 5, std::nullopt}, {5, 8, "cut"}, {6, 8, "late"}},
+       Chapters{{0, 3, "a=b;c#d\\e\nf"}, {3, 5, std::nullopt}, {5, 8, "cut\\"}, {6, 8, "late"}},
        2,
        false,
        std::nullopt,
        header + "START=0\nEND=1500\ntitle=a\\=b\\;c\\#d\\\\e\\\nf\n[CHAPTER]\nTIMEBASE=1/1000\n"
                 "START=1500\nEND=2500\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=2500\nEND=3000\n"
-                "title=cut\n",
+                "title=cut\\\\\0\n"s,
        {"-map_chapters", "1"}},
       {"counted from the file's start",
        "preserve",
