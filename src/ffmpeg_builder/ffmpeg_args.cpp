@@ -5,6 +5,7 @@
 
 #include "ffmpeg_builder/audio_chains.hpp"
 #include "ffmpeg_builder/builder_warnings.hpp"
+#include "ffmpeg_builder/chapters_metadata.hpp"
 #include "ffmpeg_builder/colour_description.hpp"
 #include "ffmpeg_builder/metadata_args.hpp"
 #include "ffmpeg_builder/music_file.hpp"
@@ -93,19 +94,27 @@ std::expected<double, std::string> draw_speed(const request::VideoSpeedOptions& 
   return std::round(random.real_in(options.speedMin, options.speedMax) * 100) / 100;
 }
 
+// The source's chapters on the output's timeline, where the output keeps them and any falls on it.
+std::optional<std::string> kept_chapters(const request::PrepareFFmpegRequest& request,
+                                         const InputFacts& facts, const OutputTimeline& timeline) {
+  if (!keeps_source_metadata(request.options.metadataOptions) || !facts.source_chapters) {
+    return std::nullopt;
+  }
+  const request::Format& format = request.video.format;
+  return chapters_metadata(*facts.source_chapters, format.start_time.value_or(0), timeline.speed,
+                           timeline.length);
+}
+
 // The input whose chapters the output keeps, -1 for none, or nothing where the source is the only
 // input. FFmpeg would take those of the first input that has any, the music's or the stacked
 // clip's where the source has none, and keep them on the source's clock: so the source's own are
-// put on the output's timeline in an input of their own.
+// put on the output's timeline in an input of their own, the job's chapters file.
 std::optional<int> chapters_input(const request::PrepareFFmpegRequest& request,
-                                  const InputFacts& facts, const OutputTimeline& timeline,
+                                  const InputFacts& facts, bool chapters_kept,
                                   CommandLine& command) {
   if (!keeps_source_metadata(request.options.metadataOptions)) return std::nullopt;
   if (facts.source_chapters && !facts.source_chapters->empty()) {
-    const request::Format& format = request.video.format;
-    const auto url = chapters_url(*facts.source_chapters, format.start_time.value_or(0),
-                                  timeline.speed, timeline.length);
-    return url ? command.add_input(*url, {"-f", "ffmetadata"}) : -1;
+    return chapters_kept ? command.add_input(facts.chapters_file, {"-f", "ffmetadata"}) : -1;
   }
   if (command.input_count() > 1) return 0;
   return std::nullopt;
@@ -119,6 +128,13 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
 }
 
 std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
+    const request::PrepareFFmpegRequest& request, const InputFacts& facts, RandomSource& random) {
+  auto command = build_ffmpeg_command(request, facts, random);
+  if (!command) return std::unexpected(std::move(command.error()));
+  return std::move(command->args);
+}
+
+std::expected<FFmpegCommand, std::string> build_ffmpeg_command(
     const request::PrepareFFmpegRequest& request, const InputFacts& facts, RandomSource& random) {
   const request::VideoInfo& video = request.video;
   const request::FFmpegOptions& options = request.options;
@@ -166,7 +182,9 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
   if (!speed) return std::unexpected(speed.error());
   const OutputTimeline timeline = output_timeline(video, facts.source_timing, *speed);
   if (stacked) chains = concat_chains(concat, *picture, timeline.frame_rate);
-  const std::optional<int> chapters = chapters_input(request, facts, timeline, command);
+  std::optional<std::string> chapters_text = kept_chapters(request, facts, timeline);
+  const std::optional<int> chapters =
+      chapters_input(request, facts, chapters_text.has_value(), command);
   if (const std::optional<SourceStream> sound = sound_stream(video)) {
     audio.source_sound = sound_layout(*sound->stream);
   }
@@ -196,7 +214,7 @@ std::expected<std::vector<std::string>, std::string> build_ffmpeg_args(
   command.append({"-t", format_fixed(timeline.length, 3)});
   command.append(metadata_args(options.metadataOptions, chapters));
   command.append({request.outputPath});
-  return command.take();
+  return FFmpegCommand{command.take(), std::move(chapters_text)};
 }
 
 }  // namespace rw::ffmpeg_builder

@@ -63,6 +63,8 @@ struct InputFacts {
   std::optional<SourceFrames> source_frames = std::nullopt;
   std::optional<std::vector<Chapter>> source_chapters = std::nullopt;
   std::optional<SourceTiming> source_timing = std::nullopt;
+  // The file the job hands those chapters to FFmpeg in: no command line has room for thousands.
+  std::string chapters_file = {};
 };
 
 }  // namespace rw::ffmpeg_builder

@@ -4,6 +4,7 @@
 
 #include "ffmpeg_builder/ffmpeg_args.hpp"
 #include "jobs/arg_list_debug.hpp"
+#include "jobs/chapters_file.hpp"
 #include "jobs/job_input_facts.hpp"
 #include "jobs/new_output.hpp"
 #include "log/log.hpp"
@@ -46,19 +47,35 @@ std::string ffmpeg_program_path(const std::string& work_dir) {
 
 namespace {
 
-// The request read from its JSON with the argument list built for it.
+// The request read from its JSON with the FFmpeg run built for it, and the path of the chapters
+// file that the run reads where it has chapters metadata.
 struct PreparedJob {
   request::PrepareFFmpegRequest request;
-  std::vector<std::string> args;
+  ffmpeg_builder::FFmpegCommand command;
+  std::string chapters_file;
 };
 
 std::expected<PreparedJob, std::string> prepare_job(const nlohmann::ordered_json& request_data,
                                                     const WorkDirSource& work_dir) {
   auto request = request::read_prepare_ffmpeg_request(request_data);
   if (!request) return std::unexpected("Failed to parse request: " + request.error());
-  auto args = ffmpeg_builder::build_ffmpeg_args(*request, learn_input_facts(*request, work_dir));
-  if (!args) return std::unexpected(std::move(args.error()));
-  return PreparedJob{std::move(*request), std::move(*args)};
+  ffmpeg_builder::InputFacts facts = learn_input_facts(*request, work_dir);
+  auto command = ffmpeg_builder::build_ffmpeg_command(*request, facts);
+  if (!command) return std::unexpected(std::move(command.error()));
+  return PreparedJob{std::move(*request), std::move(*command), std::move(facts.chapters_file)};
+}
+
+// The job's chapters file, written where its run reads one: nothing otherwise.
+std::expected<std::optional<ChaptersFile>, std::string> write_chapters(const PreparedJob& job) {
+  if (!job.command.chapters_metadata) return std::nullopt;
+  auto written = ChaptersFile::write(job.chapters_file, *job.command.chapters_metadata);
+  if (!written) {
+    std::string error =
+        "Failed to write chapters file " + job.chapters_file + ": " + written.error();
+    RW_LOG_ERROR("{}", error);
+    return std::unexpected(std::move(error));
+  }
+  return std::move(*written);
 }
 
 }  // namespace
@@ -67,7 +84,7 @@ std::expected<std::vector<std::string>, std::string> prepare_ffmpeg_args(
     const nlohmann::ordered_json& request_data, const WorkDirSource& work_dir) {
   auto job = prepare_job(request_data, work_dir);
   if (!job) return std::unexpected(std::move(job.error()));
-  return std::move(job->args);
+  return std::move(job->command.args);
 }
 
 std::expected<FFmpegResult, std::string> execute_ffmpeg(const nlohmann::ordered_json& request_data,
@@ -86,7 +103,10 @@ std::expected<FFmpegResult, std::string> execute_ffmpeg(const nlohmann::ordered_
     }
     output.emplace(std::move(*claimed));
   }
-  return execute_ffmpeg_args(job->args, work_dir);
+  // Removed when FFmpeg has ended, however it ended.
+  const auto chapters = write_chapters(*job);
+  if (!chapters) return std::unexpected(chapters.error());
+  return execute_ffmpeg_args(job->command.args, work_dir);
 }
 
 std::expected<FFmpegResult, std::string> execute_ffmpeg_args(const std::vector<std::string>& args,

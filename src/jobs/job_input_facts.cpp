@@ -1,6 +1,7 @@
 #include "jobs/job_input_facts.hpp"
 
 #include "ffmpeg_builder/metadata_args.hpp"
+#include "jobs/chapters_file.hpp"
 #include "jobs/ffmpeg_decoders.hpp"
 #include "jobs/probe_video.hpp"
 #include "jobs/source_file_facts.hpp"
@@ -12,8 +13,7 @@ namespace rw::jobs {
 namespace {
 
 // The FFmpeg that runs the job, where it is installed.
-std::optional<std::string> work_dir_ffmpeg(const WorkDirSource& work_dir) {
-  const auto folder = work_dir();
+std::optional<std::string> work_dir_ffmpeg(const std::expected<std::string, std::string>& folder) {
   if (!folder) return std::nullopt;
   std::string program = ffmpeg_program_path(*folder);
   if (!platform::path_exists(program)) return std::nullopt;
@@ -36,12 +36,14 @@ void learn_watermark(const request::WatermarkOptions& watermark,
 ffmpeg_builder::InputFacts learn_input_facts(const request::PrepareFFmpegRequest& request,
                                              const WorkDirSource& work_dir) {
   ffmpeg_builder::InputFacts facts;
-  const std::optional<std::string> ffmpeg = work_dir_ffmpeg(work_dir);
+  const auto folder = work_dir();
+  const std::optional<std::string> ffmpeg = work_dir_ffmpeg(folder);
   SourceFileFacts source = learn_source_file(request.video, ffmpeg);
   facts.source_frames = source.frames;
   facts.source_timing = std::move(source.timing);
-  if (ffmpeg_builder::keeps_source_metadata(request.options.metadataOptions)) {
+  if (ffmpeg_builder::keeps_source_metadata(request.options.metadataOptions) && folder) {
     facts.source_chapters = std::move(source.chapters);
+    facts.chapters_file = ChaptersFile::new_path(*folder);
   }
   learn_watermark(request.options.watermarkOptions, ffmpeg, facts);
   return facts;

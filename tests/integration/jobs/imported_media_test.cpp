@@ -6,9 +6,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "jobs_fixture.hpp"
@@ -47,6 +52,16 @@ void copy_with_user_data_first(const std::string& from, const std::string& to) {
     out += file.substr(at, 8) + header + user_data + rest;
   }
   std::ofstream(to, std::ios::binary) << out;
+}
+
+// Chapter titles with every character that an FFMETADATA text gives a meaning; the second ends in
+// a backslash, after which FFmpeg's reader takes the line break for part of the title.
+const std::vector<std::string> kHardTitles = {"key=value; #hash \\back\\slash",
+                                              "two\nlines\r\n#not a comment\\", "Ünïcödé 中文 ;="};
+
+// A recorded course of ten minutes in `count` titled chapters.
+std::string lectures(int count) {
+  return fmt::format("lectures{:04}.mkv", count);
 }
 
 struct Rgb {
@@ -159,6 +174,28 @@ class ImportedMedia : public ClipJobsTest {
     with_h264({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=3", "-f", "lavfi", "-i",
                "sine=duration=3"},
               "plain.mp4");
+    // Those chapters again, under titles that an FFMETADATA text gives a meaning.
+    std::vector<std::string> titled = {"-f", "lavfi", "-i",
+                                       "testsrc2=size=320x180:rate=30:duration=3"};
+    titled.insert(titled.end(), {"-i", clip("chapters.txt"), "-map", "0:v", "-map_chapters", "1"});
+    for (std::size_t i = 0; i < kHardTitles.size(); ++i) {
+      titled.insert(titled.end(), {fmt::format("-metadata:c:{}", i), "title=" + kHardTitles[i]});
+    }
+    with_h264(titled, "titles.mkv");
+    // A recorded course, in 10 chapters and in 2400, each list made through an FFMETADATA file.
+    for (const int count : {10, 2400}) {
+      std::ofstream list(clip("lectures.txt"));
+      list << ";FFMETADATA1\n";
+      const int length = 600'000 / count;
+      for (int i = 0; i < count; ++i) {
+        list << "[CHAPTER]\nTIMEBASE=1/1000\nSTART=" << i * length << "\nEND=" << (i + 1) * length
+             << "\ntitle=Lecture " << i + 1 << "\n";
+      }
+      list.close();
+      with_h264({"-f", "lavfi", "-i", "testsrc2=size=64x36:rate=1:duration=600", "-i",
+                 clip("lectures.txt"), "-map", "0:v", "-map_chapters", "1"},
+                lectures(count));
+    }
   }
 
   // The output's chapters as ffprobe reads them, each as "start-end title" in hundredths of a
@@ -371,6 +408,11 @@ TEST_F(ImportedMedia, PreservedChaptersAreTheSourcesOnTheOutputsTimeline) {
   const Json speed = {{"adjustSpeed", true}, {"speedMin", 1.2}, {"speedMax", 1.2}};
   const std::vector<std::string> own = {"0.00-1.00 Intro", "1.00-2.00 Middle", "2.00-3.00 End"};
   const std::vector<std::string> sped_up = {"0.00-0.83 Intro", "0.83-1.67 Middle", "1.67-2.50 End"};
+  const Json speed_125 = {{"adjustSpeed", true}, {"speedMin", 1.25}, {"speedMax", 1.25}};
+  std::vector<std::string> course;
+  for (int i = 0; i < 2400; ++i) {
+    course.push_back(fmt::format("{:.2f}-{:.2f} Lecture {}", i * 0.2, (i + 1) * 0.2, i + 1));
+  }
   const struct {
     const char* name;
     const char* source;
@@ -391,6 +433,12 @@ TEST_F(ImportedMedia, PreservedChaptersAreTheSourcesOnTheOutputsTimeline) {
        "plain.mp4",
        {{"videoConcatOptions", stack("chapters.mkv", "horizontal")}},
        {}},
+      {"titles FFMETADATA would misread",
+       "titles.mkv",
+       Json::object(),
+       {"0.00-1.00 " + kHardTitles[0], "1.00-2.00 " + kHardTitles[1],
+        "2.00-3.00 " + kHardTitles[2]}},
+      {"2400, speed 1.25", "lectures2400.mkv", {{"videoSpeedOptions", speed_125}}, course},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -400,6 +448,93 @@ TEST_F(ImportedMedia, PreservedChaptersAreTheSourcesOnTheOutputsTimeline) {
     const auto [chapters, last_end] = output_chapters();
     EXPECT_EQ(chapters, c.chapters);
     EXPECT_LE(last_end, format_duration(out) + 0.001);
+    EXPECT_EQ(work_tmp_files(), std::vector<std::string>{});
+  }
+}
+
+// The chapters go to FFmpeg in a file: the home platform's command line holds 32,767 characters,
+// and Linux takes 128 KiB in one argument.
+TEST_F(ImportedMedia, ArgumentListDoesNotGrowWithTheChapters) {
+  const Json options = {
+      {"metadataOptions", {{"metadataMode", "preserve"}}},
+      {"videoSpeedOptions", {{"adjustSpeed", true}, {"speedMin", 1.2}, {"speedMax", 1.2}}}};
+  const auto length_for = [&](int chapters) {
+    const auto args = rw::jobs::prepare_ffmpeg_args(
+        page_job_request(clip(lectures(chapters)), options), kWorkDir);
+    EXPECT_TRUE(args) << args.error();
+    std::size_t length = 0;
+    for (const std::string& arg : args.value_or(std::vector<std::string>{})) {
+      length += arg.size() + 1;
+    }
+    return length;
+  };
+  const std::size_t few = length_for(10);
+  const std::size_t many = length_for(2400);
+  // The drawn filter values differ in length from one list to the next.
+  EXPECT_LT(many, few + 64);
+  EXPECT_LT(many, 32'767u);
+  // Showing the list writes nothing.
+  EXPECT_EQ(work_tmp_files(), std::vector<std::string>{});
+}
+
+// The chapters file goes when FFmpeg ends, however it ends, and also where FFmpeg cannot start.
+TEST_F(ImportedMedia, ChaptersFileGoesHoweverTheRunEnds) {
+  const std::filesystem::path started = scratch() / "started";
+  const struct {
+    const char* name;
+    std::function<void()> install_ffmpeg;  // in place of the system's
+    bool stop;
+    std::string error;  // empty for an ordinary result with a code other than 0
+  } cases[] = {
+      {"failed", [] {}, false, ""},
+      {"stopped", [&] { install_fake_ffmpeg("touch '" + started.string() + "'\nexec sleep 60\n"); },
+       true, ""},
+      {"cannot start",
+       [] {
+         std::filesystem::remove(test_ffmpeg_path());
+         std::filesystem::create_directory(test_ffmpeg_path());
+       },
+       false, "Failed to execute FFmpeg: Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(test_ffmpeg_path());
+    install_ffmpeg();
+    c.install_ffmpeg();
+    Json request = page_job_request(clip(lectures(2400)),
+                                    {{"metadataOptions", {{"metadataMode", "preserve"}}}});
+    // A folder that is not there fails the run when FFmpeg opens its output.
+    request["outputPath"] = (scratch() / "missing" / "out.mp4").string();
+    auto run = std::async(std::launch::async,
+                          [&request] { return rw::jobs::execute_ffmpeg(request, kWorkDir); });
+    if (c.stop) {
+      // Once FFmpeg runs, its chapters file stands written.
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!std::filesystem::exists(started) && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      const std::vector<std::string> files = work_tmp_files();
+      ASSERT_EQ(files.size(), 1u);
+      std::ifstream file(work_tmp() / files[0], std::ios::binary);
+      const std::string text{std::istreambuf_iterator<char>(file), {}};
+      EXPECT_TRUE(text.starts_with(";FFMETADATA1\n")) << text.substr(0, 100);
+      EXPECT_TRUE(text.ends_with("START=599750\nEND=600000\ntitle=Lecture 2400\n"))
+          << text.substr(text.size() - std::min<std::size_t>(text.size(), 100));
+      // The child may run an instant before the host has it registered; repeat until it ends.
+      while (run.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        ASSERT_TRUE(rw::jobs::kill_process("ffmpeg"));
+      }
+    }
+    const auto result = run.get();
+    if (c.error.empty()) {
+      ASSERT_TRUE(result) << result.error();
+      EXPECT_NE(result->code, 0);
+      EXPECT_EQ(result->code == 137, c.stop) << result->code;
+    } else {
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error(), c.error);
+    }
+    EXPECT_EQ(work_tmp_files(), std::vector<std::string>{});
   }
 }
 

@@ -54,6 +54,7 @@ fs::path test_work_dir() {
 
 void JobsTest::SetUp() {
   fs::remove_all(test_work_dir() / "ffmpeg");
+  fs::remove_all(work_tmp());
   fs::remove_all(scratch());
   fs::create_directories(scratch());
   log_offset_ = log_text().size();
@@ -66,8 +67,19 @@ void JobsTest::install_ffmpeg() {
 
 void JobsTest::install_fake_ffmpeg(const std::string& script) {
   fs::create_directories(test_ffmpeg_path().parent_path());
+  // Never written through a link to the system's FFmpeg.
+  fs::remove(test_ffmpeg_path());
   std::ofstream(test_ffmpeg_path()) << "#!/bin/sh\n" << script;
   fs::permissions(test_ffmpeg_path(), fs::perms::owner_all);
+}
+
+std::vector<std::string> JobsTest::work_tmp_files() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(work_tmp(), error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
 }
 
 std::vector<std::string> JobsTest::new_log_records() const {

@@ -48,12 +48,16 @@ std::vector<double> flash_times(const std::string& file);
 // read on the file's clock: silence stands before its own start and in every hole in it.
 std::vector<double> beep_times(const std::string& file);
 
-// Each test starts without FFmpeg in the work directory and with an empty scratch folder.
+// Each test starts without FFmpeg in the work directory, without its tmp and with an empty scratch
+// folder.
 class JobsTest : public ::testing::Test {
  protected:
   void SetUp() override;
 
   static std::filesystem::path scratch() { return test_work_dir() / "scratch"; }
+  // The work directory's tmp, and the names in it (none where it is missing).
+  static std::filesystem::path work_tmp() { return test_work_dir() / "tmp"; }
+  static std::vector<std::string> work_tmp_files();
   // Puts the system's FFmpeg where the host looks for it.
   static void install_ffmpeg();
   // Puts a shell script there instead.

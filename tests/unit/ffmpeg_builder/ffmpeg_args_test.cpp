@@ -12,6 +12,7 @@
 namespace {
 
 using rw::ffmpeg_builder::build_ffmpeg_args;
+using rw::ffmpeg_builder::build_ffmpeg_command;
 using rw::ffmpeg_builder::testing::base_request;
 using rw::ffmpeg_builder::testing::draws;
 using rw::ffmpeg_builder::testing::kColourFilter;
@@ -349,8 +350,9 @@ TEST(BuildFFmpegArgs, WatermarkWithAlphaIsReadByLibvpx) {
 TEST(BuildFFmpegArgs, PreservedChaptersAreTheSourcesOnTheOutputsTimeline) {
   using rw::ffmpeg_builder::Chapter;
   using Chapters = std::vector<Chapter>;
+  using namespace std::string_literals;
   const Chapters three = {{0, 2, "One"}, {2, 4, "Two"}, {4, 6, "Three"}};
-  const std::string header = "data:,;FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\n";
+  const std::string header = ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\n";
   const struct {
     const char* name;
     const char* mode;
@@ -358,8 +360,8 @@ TEST(BuildFFmpegArgs, PreservedChaptersAreTheSourcesOnTheOutputsTimeline) {
     double speed;
     bool music;
     std::optional<double> file_start;
-    Args inputs;        // after the source's and the music's
-    Args chapter_args;  // after "-t" and its value
+    std::optional<std::string> metadata;  // of the chapters file, which is then the last input
+    Args chapter_args;                    // after "-t" and its value
   } cases[] = {
       {"speed 1.2",
        "preserve",
@@ -367,9 +369,8 @@ TEST(BuildFFmpegArgs, PreservedChaptersAreTheSourcesOnTheOutputsTimeline) {
        1.2,
        false,
        std::nullopt,
-       {"-f", "ffmetadata", "-i",
-        header + "START=0\nEND=1667\ntitle=One\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=1667\nEND=3333\n"
-                 "title=Two\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=3333\nEND=5000\ntitle=Three\n"},
+       header + "START=0\nEND=1667\ntitle=One\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=1667\nEND=3333\n"
+                "title=Two\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=3333\nEND=5000\ntitle=Three\n",
        {"-map_chapters", "1"}},
       {"with music, the last input",
        "preserve",
@@ -377,18 +378,18 @@ TEST(BuildFFmpegArgs, PreservedChaptersAreTheSourcesOnTheOutputsTimeline) {
        1,
        true,
        std::nullopt,
-       {"-f", "ffmetadata", "-i", header + "START=0\nEND=6000\ntitle=All\n"},
+       header + "START=0\nEND=6000\ntitle=All\n",
        {"-map_chapters", "2"}},
+      // A title's last backslash would take the line break after it along.
       {"cut at the output's end, none from it on, titles escaped",
        "preserve",
-       Chapters{{0, 3, "a=b;c#d\\e\nf"}, {3, 5, std::nullopt}, {5, 8, "cut"}, {6, 8, "late"}},
+       Chapters{{0, 3, "a=b;c#d\\e\nf"}, {3, 5, std::nullopt}, {5, 8, "cut\\"}, {6, 8, "late"}},
        2,
        false,
        std::nullopt,
-       {"-f", "ffmetadata", "-i",
-        header +
-            "START=0\nEND=1500\ntitle=a\\=b\\;c\\#d\\\\e\\\nf\n[CHAPTER]\nTIMEBASE=1/1000\n"
-            "START=1500\nEND=2500\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=2500\nEND=3000\ntitle=cut\n"},
+       header + "START=0\nEND=1500\ntitle=a\\=b\\;c\\#d\\\\e\\\nf\n[CHAPTER]\nTIMEBASE=1/1000\n"
+                "START=1500\nEND=2500\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=2500\nEND=3000\n"
+                "title=cut\\\\\0\n"s,
        {"-map_chapters", "1"}},
       {"counted from the file's start",
        "preserve",
@@ -396,9 +397,8 @@ TEST(BuildFFmpegArgs, PreservedChaptersAreTheSourcesOnTheOutputsTimeline) {
        1,
        false,
        1.4,
-       {"-f", "ffmetadata", "-i",
-        header + "START=0\nEND=2000\ntitle=One\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\n"
-                 "END=6000\ntitle=Two\n"},
+       header + "START=0\nEND=2000\ntitle=One\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\n"
+                "END=6000\ntitle=Two\n",
        {"-map_chapters", "1"}},
       {"none on the output",
        "preserve",
@@ -406,7 +406,7 @@ TEST(BuildFFmpegArgs, PreservedChaptersAreTheSourcesOnTheOutputsTimeline) {
        1,
        false,
        std::nullopt,
-       {},
+       std::nullopt,
        {"-map_chapters", "-1"}},
       {"none in the source, music",
        "preserve",
@@ -414,7 +414,7 @@ TEST(BuildFFmpegArgs, PreservedChaptersAreTheSourcesOnTheOutputsTimeline) {
        1.2,
        true,
        std::nullopt,
-       {},
+       std::nullopt,
        {"-map_chapters", "0"}},
       {"not learnt, music",
        "preserve",
@@ -422,16 +422,23 @@ TEST(BuildFFmpegArgs, PreservedChaptersAreTheSourcesOnTheOutputsTimeline) {
        1.2,
        true,
        std::nullopt,
-       {},
+       std::nullopt,
        {"-map_chapters", "0"}},
-      {"none in the source, alone", "preserve", Chapters{}, 1.2, false, std::nullopt, {}, {}},
+      {"none in the source, alone",
+       "preserve",
+       Chapters{},
+       1.2,
+       false,
+       std::nullopt,
+       std::nullopt,
+       {}},
       {"remove",
        "remove",
        three,
        1.2,
        true,
        std::nullopt,
-       {},
+       std::nullopt,
        {"-map_metadata", "-1", "-map_chapters", "-1"}},
   };
   TempFolder folder;
@@ -453,14 +460,58 @@ TEST(BuildFFmpegArgs, PreservedChaptersAreTheSourcesOnTheOutputsTimeline) {
     }
     rw::ffmpeg_builder::InputFacts facts;
     facts.source_chapters = c.chapters;
+    facts.chapters_file = "C:\\work\\tmp\\chapters-1.ffmetadata";
     ScriptedRandom random(draws(before));
-    const auto args = build_ffmpeg_args(request, facts, random);
-    ASSERT_TRUE(args.has_value()) << args.error();
-    const auto first_input = std::ranges::find(*args, "-i") + 2 + (c.music ? 4 : 0);
-    EXPECT_EQ(Args(first_input, std::ranges::find(*args, "-filter_complex")), c.inputs);
-    const auto after_t = std::ranges::find(*args, "-t") + 2;
-    EXPECT_EQ(Args(after_t, args->end() - 1), c.chapter_args);
+    const auto command = build_ffmpeg_command(request, facts, random);
+    ASSERT_TRUE(command.has_value()) << command.error();
+    const Args& args = command->args;
+    EXPECT_EQ(command->chapters_metadata, c.metadata);
+    const Args inputs = c.metadata ? Args{"-f", "ffmetadata", "-i", facts.chapters_file} : Args{};
+    const auto first_input = std::ranges::find(args, "-i") + 2 + (c.music ? 4 : 0);
+    EXPECT_EQ(Args(first_input, std::ranges::find(args, "-filter_complex")), inputs);
+    const auto after_t = std::ranges::find(args, "-t") + 2;
+    EXPECT_EQ(Args(after_t, args.end() - 1), c.chapter_args);
   }
+}
+
+// An audiobook or a recorded course has thousands of chapters; the home platform's command line
+// holds 32,767 characters.
+TEST(BuildFFmpegArgs, ManyChaptersLeaveTheListAsLong) {
+  auto request = base_request();
+  request.video.format.duration = 600;
+  request.options.videoSpeedOptions = {true, 1.2, 1.2};
+  const auto command_for = [&](int count) {
+    rw::ffmpeg_builder::InputFacts facts;
+    facts.source_chapters.emplace();
+    const double length = 600.0 / count;
+    for (int i = 0; i < count; ++i) {
+      facts.source_chapters->push_back(
+          {i * length, (i + 1) * length, "Lecture " + std::to_string(i)});
+    }
+    facts.chapters_file = "C:\\work\\tmp\\chapters-1.ffmetadata";
+    ScriptedRandom random(draws({1.2}));
+    auto command = build_ffmpeg_command(request, facts, random);
+    EXPECT_TRUE(command.has_value()) << command.error();
+    return command.value_or(rw::ffmpeg_builder::FFmpegCommand{});
+  };
+  const auto length_of = [](const Args& args) {
+    std::size_t length = 0;
+    for (const std::string& arg : args) length += arg.size() + 1;
+    return length;
+  };
+  const auto few = command_for(10);
+  const auto many = command_for(10'000);
+  EXPECT_EQ(length_of(many.args), length_of(few.args));
+  EXPECT_LT(length_of(many.args), 32'767u);
+  const std::string& text = many.chapters_metadata.value_or("");
+  std::size_t chapters = 0;
+  for (std::size_t at = text.find("[CHAPTER]"); at != std::string::npos;
+       at = text.find("[CHAPTER]", at + 1)) {
+    ++chapters;
+  }
+  EXPECT_EQ(chapters, 10'000u);
+  EXPECT_TRUE(text.ends_with("START=499950\nEND=500000\ntitle=Lecture 9999\n"))
+      << text.substr(text.size() - 80);
 }
 
 // Only names that setparams knows reach the graph; an RGB matrix does not fit the YUV output.
