@@ -1,7 +1,9 @@
 // execute_ffmpeg's steps against FFmpeg started directly with the same arguments, and probe_video
 // against ffprobe started directly, on a 5 s 1920x1080 clip. Runs are interleaved; each side's
 // median of five is compared as a ratio. Then what learning a source's fields costs against one
-// output of it at page defaults, for a 10 s 1080p30 clip and a 10 s 1080i25 one.
+// output of it at page defaults, for a 10 s 1080p30 clip and a 10 s 1080i25 one. Last, the
+// probe's first and second look at a two-hour recording whose header states no length, against
+// ffprobe started directly.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "jobs/job_commands.hpp"
@@ -139,6 +142,62 @@ void fields_against_output(const char* title, const std::string& clip,
   std::fflush(stdout);
 }
 
+std::vector<std::string> probe_args(const std::string& file) {
+  return {"-v", "quiet", "-print_format", "json", "-show_format", "-show_streams", file};
+}
+
+// Two hours written live, as a capture tool writes Matroska into a pipe: nothing states its
+// length. Twelve copies of a 10-minute clip joined, which is quicker to make than one long run;
+// without their metadata, from which the muxer would state the first part's length.
+std::string make_long_recording(const fs::path& root) {
+  const std::string part = (root / "part.mkv").string();
+  auto made = rw::platform::run_process(
+      "/usr/bin/ffmpeg",
+      {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x36:rate=25:duration=600", "-f", "lavfi",
+       "-i", "sine=duration=600", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
+       "-shortest", part});
+  if (!made || made->exit_code != 0) fail("cannot make the 10-minute part");
+  const fs::path list = root / "parts.txt";
+  std::ofstream parts(list);
+  for (int copy = 0; copy < 12; ++copy) parts << "file '" << part << "'\n";
+  parts.close();
+  auto joined = rw::platform::run_process(
+      "/usr/bin/ffmpeg", {"-v", "error", "-f", "concat", "-safe", "0", "-i", list.string(),
+                          "-map_metadata", "-1", "-c", "copy", "-f", "matroska", "pipe:1"});
+  if (!joined || joined->exit_code != 0) fail("cannot join the parts");
+  const std::string recording = (root / "recording.mkv").string();
+  std::ofstream(recording, std::ios::binary) << joined->stdout_bytes;
+  return recording;
+}
+
+// The first look lists every packet (its last change is moved each round, so that nothing is
+// kept); the second answers with the length the first kept.
+void long_recording_looks(const std::string& recording) {
+  std::vector<double> first, second, direct;
+  std::string length;
+  const auto look = [&] {
+    const auto info = rw::jobs::probe_video(recording, "recording.mkv");
+    if (!info.format || !info.format->contains("duration")) fail("no length found");
+    length = (*info.format)["duration"].get<std::string>();
+  };
+  for (int round = 0; round < kRounds; ++round) {
+    fs::last_write_time(recording, fs::last_write_time(recording) + std::chrono::seconds(1));
+    first.push_back(time_of(look).wall);
+    second.push_back(time_of(look).wall);
+    direct.push_back(time_of([&] {
+                       if (!run_directly("/usr/bin/ffprobe", probe_args(recording))) {
+                         fail("ffprobe failed");
+                       }
+                     }).wall);
+  }
+  std::printf(
+      "2-hour recording without a stated length (%s s): first look %.3f s, second look %.3f s,"
+      " ffprobe directly %.3f s; first / second %.1f, second / ffprobe %.2f\n",
+      length.c_str(), median(first), median(second), median(direct), median(first) / median(second),
+      median(second) / median(direct));
+  std::fflush(stdout);
+}
+
 constexpr std::string_view kBenchIdentifier = "com.corvantis.reel-wright";
 
 }  // namespace
@@ -163,13 +222,11 @@ int main() {
        clip});
   if (!made || made->exit_code != 0) fail("cannot make the clip");
 
-  const std::vector<std::string> probe_args = {
-      "-v", "quiet", "-print_format", "json", "-show_format", "-show_streams", clip};
   // One probe is short enough for scheduling jitter to swamp it; ten in a row are not.
   compare(
       "probe_video (10 calls)", 10, [&] { rw::jobs::probe_video(clip, "clip.mp4"); },
       [&] {
-        if (!run_directly("/usr/bin/ffprobe", probe_args)) fail("ffprobe failed");
+        if (!run_directly("/usr/bin/ffprobe", probe_args(clip))) fail("ffprobe failed");
       });
 
   Json request = {{"video", rw::jobs::video_info_to_json(rw::jobs::probe_video(clip, "clip.mp4"))},
@@ -209,6 +266,7 @@ int main() {
   const std::string output = (root / "fields.mp4").string();
   fields_against_output("1080p30, 10 s", progressive, work_dir_source, output);
   fields_against_output("1080i25 flagged in its frames, 10 s", interlaced, work_dir_source, output);
+  long_recording_looks(make_long_recording(root));
 
   fs::remove_all(root);
   return 0;

@@ -12,8 +12,14 @@ last card), the time of the same probes alone (probe_video called from the page 
 another), the time until the thumbnails in view are drawn, PSS per process 3 s after that, and
 the processor time at rest over the following 5 s.
 
+Offline table, in interleaved rounds (medians), for the build folder's program and every other
+build given with --program: the processor time of the UI, web and network processes over 5 s
+while the status bar shows a busy text (its beat, to compare with), while the start-up check
+waits for a vendor that takes the connection and never answers (the progress dialog's busy bar
+showing), and while the error of a vendor that cannot be reached stands in front of that dialog.
+
     python3 bench/shell_startup.py <build folder> [--runs 5] [--sources 1,10,40,100]
-        [--source-runs 1]
+        [--source-runs 1] [--offline-runs 3] [--program PATH ...]
 
 The build folder needs -DRW_BENCH=ON (the minimal program) and -DRW_AUTOMATION=ON (the stand-in's
 address and WebDriver, which tells when the list is complete).
@@ -22,6 +28,7 @@ address and WebDriver, which tells when the list is complete).
 import argparse
 import os
 import shutil
+import socket
 import statistics
 import subprocess
 import sys
@@ -38,6 +45,11 @@ SETTLE_S = 3
 KINDS = ("ui", "web", "network")
 IDLE_S = 10
 SOURCES_IDLE_S = 5
+OFFLINE_IDLE_S = 5
+DIALOG_STATE = """
+const dialog = document.querySelector('[data-test=download-dialog]');
+return {open: dialog.open, heading: dialog.querySelector('[data-test=download-heading]').textContent};
+"""
 
 # Polling the page from WebDriver slows the start it measures, so the page notes the moment itself:
 # an observer, set up as soon as the session answers, records when the list first holds `count`
@@ -394,6 +406,102 @@ def print_sources_growth(rows):
               f" {growth / (last['count'] - first['count']):.2f} MiB per source")
 
 
+# The offline table.
+
+class SilentVendor:
+    """A vendor address that takes connections and never answers them."""
+
+    def __init__(self, standin):
+        self.socket = socket.create_server(("127.0.0.1", 0), backlog=16)
+        self.url = f"http://127.0.0.1:{self.socket.getsockname()[1]}"
+
+    def close(self):
+        self.socket.close()
+
+
+class UnreachableVendor:
+    """A vendor address where nothing listens."""
+
+    def __init__(self, standin):
+        self.url = f"http://127.0.0.1:{harness.free_port()}"
+
+    def close(self):
+        pass
+
+
+class AnsweringVendor:
+    """The stand-in that every start of the benchmark shares."""
+
+    def __init__(self, standin):
+        self.url = standin.url
+
+    def close(self):
+        pass
+
+
+BUSY_TEXT = "Processing video (1/1)"
+STATUS_TEXT = "return document.querySelector('[data-test=status-text]').textContent.trim()"
+
+
+def status_bar_busy(display, app):
+    return app.execute(STATUS_TEXT) == BUSY_TEXT
+
+
+def make_status_bar_busy(display, app):
+    wait_for_library_check(app)
+    app.invoke("shell:event_emit", {"event": "PROCESS", "payload": {"pending": BUSY_TEXT}})
+
+
+def dialog_waiting(display, app):
+    return app.execute(DIALOG_STATE) == {"open": True, "heading": "Checking update"}
+
+
+def error_in_front(display, app):
+    return bool(harness.find_window(display, "Error")) and app.execute(DIALOG_STATE)["open"]
+
+
+# Each state: the vendor of the start, what brings the state about beyond the start itself, and
+# what tells that it holds.
+OFFLINE_STATES = {
+    "the status bar busy (its beat, for comparison)":
+        (AnsweringVendor, make_status_bar_busy, status_bar_busy),
+    "the check waiting for a vendor that never answers": (SilentVendor, None, dialog_waiting),
+    "the offline error in front of the progress dialog": (UnreachableVendor, None, error_in_front),
+}
+
+
+def offline_run(display, template, executable, standin, state):
+    """Processor ticks per kind of process over OFFLINE_IDLE_S s in the state."""
+    make_vendor, bring_about, holds = state
+    home = template.copy()
+    vendor = make_vendor(standin)
+    try:
+        with driven_app(display, home, executable, vendor) as app:
+            if bring_about:
+                bring_about(display, app)
+            harness.wait_until(lambda: holds(display, app), timeout=60, what="the state")
+            time.sleep(SETTLE_S)
+            ticks = idle_ticks(harness.child_pids(app.driver.pid)[0], OFFLINE_IDLE_S)
+            if not holds(display, app):
+                raise RuntimeError("the state ended while it was measured")
+    finally:
+        vendor.close()
+        home.remove()
+    return ticks
+
+
+def print_offline_table(results):
+    print(f"\nOffline: processor ticks over {OFFLINE_IDLE_S} s, medians of"
+          f" {len(next(iter(results.values())))} interleaved rounds")
+    print("| state | program | ui / web / network | % of a core: ui / web / network |")
+    print("|---|---|---|---|")
+    for (state, program), runs in results.items():
+        ticks = [statistics.median(run.get(kind, 0) for run in runs) for kind in KINDS]
+        print(f"| {state} | {program} | {' / '.join(f'{tick:g}' for tick in ticks)}"
+              f" | {' / '.join(f'{percent_of_core(tick, OFFLINE_IDLE_S):.2f}' for tick in ticks)}"
+              " |", flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build")
@@ -402,6 +510,10 @@ def main():
                         help="source counts of the sources table; empty skips it")
     parser.add_argument("--source-runs", type=int, default=1,
                         help="starts per source count; the row holds their medians")
+    parser.add_argument("--offline-runs", type=int, default=3,
+                        help="rounds of the offline table; 0 skips it")
+    parser.add_argument("--program", action="append", default=[],
+                        help="another build of the program for the offline table")
     args = parser.parse_args()
     reelwright = os.path.join(args.build, "reelwright")
     minimal = os.path.join(args.build, "bench_minimal_webview")
@@ -438,6 +550,18 @@ def main():
                     print_sources_row(rows[-1])
                 print_sources_growth(rows)
                 print(f"load average after the sources runs: {os.getloadavg()}")
+
+            if args.offline_runs:
+                executables = [reelwright, *args.program]
+                results = {(name, os.path.relpath(executable)): []
+                           for name in OFFLINE_STATES for executable in executables}
+                for _ in range(args.offline_runs):
+                    for name, state in OFFLINE_STATES.items():
+                        for executable in executables:
+                            results[(name, os.path.relpath(executable))].append(offline_run(
+                                display, ours, executable, standin, state))
+                print_offline_table(results)
+                print(f"load average after the offline runs: {os.getloadavg()}")
     finally:
         for home in homes:
             home.remove()

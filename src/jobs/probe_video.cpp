@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "jobs/decimal_text.hpp"
+#include "jobs/per_file_cache.hpp"
 #include "jobs/source_length.hpp"
 #include "platform/program_search.hpp"
 #include "platform/run_process.hpp"
@@ -98,11 +99,18 @@ std::expected<platform::ProcessOutput, std::string> run_ffprobe_json(const std::
 }
 
 // Reads every packet's time, without decoding: what a file without any stated length has left.
+// That takes seconds for a long recording, and the page probes its sources at every load, so the
+// length is kept for the file as it stands.
 std::optional<double> length_of_packets(const std::string& file_path) {
+  static PerFileCache<double> known;
+  const auto file = file_as_it_stands(file_path);
+  if (auto kept = file ? known.find(*file) : std::nullopt) return kept;
   auto ran = run_ffprobe({"-v", "quiet", "-show_entries", "packet=pts_time,duration_time", "-of",
                           "csv=p=0", file_path});
   if (!ran || ran->exit_code != 0) return std::nullopt;
-  return length_from_packets(ran->stdout_bytes);
+  const auto length = length_from_packets(ran->stdout_bytes);
+  if (length && file) known.keep(*file, *length);
+  return length;
 }
 
 // A container that states no length gets the one its streams give, where the page and the job

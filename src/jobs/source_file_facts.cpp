@@ -1,16 +1,13 @@
 #include "jobs/source_file_facts.hpp"
 
 #include <charconv>
-#include <map>
-#include <mutex>
-#include <tuple>
 
 #include "ffmpeg_builder/source_picture.hpp"
 #include "ffmpeg_builder/source_streams.hpp"
 #include "jobs/decimal_text.hpp"
+#include "jobs/per_file_cache.hpp"
 #include "jobs/probe_video.hpp"
 #include "jobs/source_timing.hpp"
-#include "platform/file.hpp"
 #include "platform/run_process.hpp"
 
 namespace rw::jobs {
@@ -91,8 +88,6 @@ std::optional<FieldOrder> sampled_field_order(const std::string& path, const std
   return idet_field_order(ran->stderr_bytes);
 }
 
-using FileKey = std::tuple<std::string, std::uint64_t, std::int64_t>;
-
 }  // namespace
 
 std::optional<FieldOrder> idet_field_order(std::string_view log) {
@@ -120,15 +115,10 @@ std::optional<FieldOrder> idet_field_order(std::string_view log) {
 
 SourceFileFacts learn_source_file(const request::VideoInfo& video,
                                   const std::optional<std::string>& ffmpeg) {
-  static std::mutex mutex;
-  static std::map<FileKey, SourceFileFacts> known;
-  const auto info = platform::path_info(video.path, true);
-  if (!info) return {};
-  const FileKey key{video.path, info->size, info->modified_ns};
-  {
-    const std::lock_guard lock(mutex);
-    if (const auto found = known.find(key); found != known.end()) return found->second;
-  }
+  static PerFileCache<SourceFileFacts> known;
+  const auto file = file_as_it_stands(video.path);
+  if (!file) return {};
+  if (auto found = known.find(*file)) return *found;
   const auto details = probe_source_details(video.path, kFlaggedFrames);
   if (!details) return {};
   SourceFileFacts facts{read_flags(details->frames), read_chapters(details->chapters),
@@ -138,8 +128,7 @@ SourceFileFacts learn_source_file(const request::VideoInfo& video,
     if (!ffmpeg) return facts;
     facts.frames->picture_order = sampled_field_order(video.path, *ffmpeg);
   }
-  const std::lock_guard lock(mutex);
-  known.insert_or_assign(key, facts);
+  known.keep(*file, facts);
   return facts;
 }
 

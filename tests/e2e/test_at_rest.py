@@ -25,7 +25,6 @@ const describe = (animations) => animations.map((animation) => {
           target: target ? target.outerHTML.slice(0, 100) : null};
 });
 """
-ANIMATIONS = DESCRIBE_ANIMATIONS + "return describe(document.getAnimations());"
 # Lets every animation that has an end (a transition, a button's press) run out, then gives what
 # is still running: only endless ones can be left.
 SETTLED_ANIMATIONS = DESCRIBE_ANIMATIONS + """
@@ -129,12 +128,13 @@ class AtRest(harness.DisplayTestCase):
             with self.subTest(process=name):
                 self.assertLess(percent, IDLE_BOUND_PERCENT)
 
-    def test_the_progress_dialog_animates_only_while_open(self):
+    def test_the_progress_dialog_animates_neither_open_nor_closed(self):
+        # Its busy bar steps on the page's beat instead: an endless animation would repaint both
+        # processes at the display's rate for as long as the dialog stands.
         app = self.app
         app.execute(f"{DIALOG}.showModal();")
         try:
-            running = [a["name"] for a in app.execute(ANIMATIONS) if a["state"] == "running"]
-            self.assertIn("progress-loading", running)
+            self.assertEqual(app.execute_async(SETTLED_ANIMATIONS), [])
         finally:
             app.execute(f"{DIALOG}.close();")
         self.assertEqual(app.execute_async(SETTLED_ANIMATIONS), [])

@@ -9,10 +9,14 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import urllib.request
 
 import harness
+from test_at_rest import SETTLED_ANIMATIONS
+
+BEAT_SECONDS = 1.0  # the page's busy beat (ui/src/busy-beat.js)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 STANDIN = os.path.join(ROOT, "tools", "vendor_standin")
@@ -203,6 +207,18 @@ class FailedChecks(unittest.TestCase):
         self.assertIsNone(app.storage("hasCheckedUpdate"))
         self.assertFalse(os.path.exists(os.path.join(app.work_dir, "ffmpeg")))
 
+    def assert_at_rest_behind_the_error(self, app):
+        """The updater's error stands in front of the progress dialog; until the user answers
+        it nothing needs to show that work goes on: the dialog's bar stands still and nothing on
+        the page animates."""
+        harness.wait_until(lambda: harness.find_window(self.display, "Error"), what="the error")
+        self.assertTrue(app.dialog_state()["open"])
+        bar = "return document.querySelector('[data-test=download-bar]').style.backgroundPositionX"
+        position = app.execute(bar)
+        self.assertEqual(app.execute_async(SETTLED_ANIMATIONS), [])
+        time.sleep(2.5 * BEAT_SECONDS)
+        self.assertEqual(app.execute(bar), position)
+
     def assert_check_update_shows(self, app, text):
         """The "Check Update" button checks again; the page's dialog log shows the message."""
         app.execute("window.__rwDialogAnswers = {message: [null]}; window.__rwDialogLog = [];")
@@ -214,6 +230,7 @@ class FailedChecks(unittest.TestCase):
 
     def test_service_down(self):
         with TitleBarApp(self.display, NothingListening()) as app:
+            self.assert_at_rest_behind_the_error(app)
             self.assert_error_shown_and_check_left_for_next_start(app)
             self.assert_check_update_shows(app, "Check Update Error")
 

@@ -1,5 +1,6 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest';
-import BottomPane, { BEAT_MS } from '../src/components/BottomPane.vue';
+import BottomPane from '../src/components/BottomPane.vue';
+import { BEAT_MS } from '../src/busy-beat.js';
 import { installFakeHost } from './support/fake-host.js';
 import { mountPage, flushPromises } from './support/mount-page.js';
 import { emit } from '../src/shell/event.js';

@@ -1,6 +1,7 @@
 import { describe, it, expect, beforeEach, afterEach } from 'vitest';
 import { installFakeHost } from './support/fake-host.js';
-import { ask, message, open } from '../src/shell/dialog.js';
+import { flushPromises } from '@vue/test-utils';
+import { ask, message, onDialogStanding, open } from '../src/shell/dialog.js';
 
 describe('dialogs answered by a test', () => {
   let host;
@@ -31,5 +32,36 @@ describe('dialogs answered by a test', () => {
   it('without automation the queue is ignored', async () => {
     expect(await ask('Sure?')).toBe(false);
     expect(window.__rwDialogAnswers.ask).toEqual([true]);
+  });
+});
+
+describe('a dialog standing in front of the window', () => {
+  it('is told at once, then when the first opens and when the last of those open is done', async () => {
+    const host = installFakeHost();
+    const answers = [];
+    host.handle('shell:dialog_message', () => new Promise((resolve) => answers.push(resolve)));
+    host.handle('shell:dialog_ask', () => Promise.reject('no display'));
+    const told = [];
+    const stop = onDialogStanding((standing) => told.push(standing));
+
+    const first = message('One');
+    const second = message('Two');
+    await flushPromises();
+    answers[0](null);
+    await first;
+    expect(told).toEqual([false, true]);
+    answers[1](null);
+    await second;
+    expect(told).toEqual([false, true, false]);
+
+    await expect(ask('Sure?')).rejects.toBe('no display');
+    expect(told).toEqual([false, true, false, true, false]);
+
+    stop();
+    const unheard = message('Unheard');
+    await flushPromises();
+    answers[2](null);
+    await unheard;
+    expect(told).toHaveLength(5);
   });
 });

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "platform/run_process.hpp"
 
@@ -25,6 +29,22 @@ std::vector<std::string> keys_of(const Json& json) {
 
 void write_file(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
+}
+
+std::size_t lines_in(const fs::path& path) {
+  std::ifstream file(path);
+  return std::count(std::istreambuf_iterator<char>(file), {}, '\n');
+}
+
+// Matroska written to a pipe, as a live recording is: its header states no length, nor do its
+// streams.
+void write_live_recording(const fs::path& path, int seconds) {
+  auto made = rw::platform::run_process(
+      "/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i",
+                          "testsrc=size=64x48:rate=25:duration=" + std::to_string(seconds), "-c:v",
+                          "libx264", "-preset", "ultrafast", "-f", "matroska", "pipe:1"});
+  ASSERT_TRUE(made && made->exit_code == 0) << (made ? made->stderr_bytes : made.error());
+  write_file(path, made->stdout_bytes);
 }
 
 // Each test gets its own folder; PATH is put back afterwards.
@@ -70,6 +90,22 @@ class Probe : public ::testing::Test {
                    "cat \"$last\"\n");
     fs::permissions(bin / "ffprobe", fs::perms::owner_all);
     ::setenv("PATH", (bin.string() + ":" + saved_path_).c_str(), 1);
+  }
+
+  // The real ffprobe behind a script first on PATH that notes each packet listing it is asked for.
+  fs::path note_packet_listings() {
+    const fs::path bin = folder_ / "bin";
+    const fs::path notes = folder_ / "listings.txt";
+    fs::create_directories(bin);
+    write_file(bin / "ffprobe",
+               "#!/bin/sh\n"
+               "case \"$*\" in *packet=*) echo >> \"" +
+                   notes.string() +
+                   "\";; esac\n"
+                   "exec /usr/bin/ffprobe \"$@\"\n");
+    fs::permissions(bin / "ffprobe", fs::perms::owner_all);
+    ::setenv("PATH", (bin.string() + ":" + saved_path_).c_str(), 1);
+    return notes;
   }
 
   // Probes a fake ffprobe answer.
@@ -241,6 +277,43 @@ TEST_F(Probe, FailureTextIsStandardErrorUnchanged) {
   auto info = probe_answer("  bad \xFF input\r\n", ".fail");
   EXPECT_TRUE(info.corrupted);
   EXPECT_EQ(info.error_message, "  bad \xEF\xBF\xBD input\r\n");
+}
+
+// Listing the packets of a long recording takes seconds: a second look at the same file answers
+// with the length the first found, while a file changed or replaced at the path is read anew.
+TEST_F(Probe, TheLengthFromThePacketsIsKeptForTheFileAsItStands) {
+  const fs::path listings = note_packet_listings();
+  const fs::path recording = folder_ / "live.mkv";
+  write_live_recording(recording, 1);
+  const auto touch = [&] {
+    fs::last_write_time(recording, fs::last_write_time(recording) + std::chrono::seconds(1));
+  };
+  const auto replace = [&] {
+    write_live_recording(folder_ / "longer.mkv", 2);
+    fs::rename(folder_ / "longer.mkv", recording);
+  };
+  const struct {
+    const char* look;
+    std::function<void()> before;
+    std::size_t listings;
+    double length;
+  } looks[] = {
+      {"first look", [] {}, 1, 1.0},
+      {"the same file again", [] {}, 0, 1.0},
+      {"after a new last change", touch, 1, 1.0},
+      {"replaced by a longer recording", replace, 1, 2.0},
+      {"the longer one again", [] {}, 0, 2.0},
+  };
+  for (const auto& look : looks) {
+    SCOPED_TRACE(look.look);
+    look.before();
+    const std::size_t before = lines_in(listings);
+    const auto info = probe_video(recording.string(), "live.mkv");
+    ASSERT_FALSE(info.corrupted) << info.error_message;
+    ASSERT_TRUE(info.format && info.format->contains("duration"));
+    EXPECT_NEAR(std::stod((*info.format)["duration"].get<std::string>()), look.length, 0.05);
+    EXPECT_EQ(lines_in(listings) - before, look.listings);
+  }
 }
 
 }  // namespace

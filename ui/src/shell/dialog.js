@@ -10,9 +10,32 @@ function scripted(kind, args) {
   return { answer: queue.shift() };
 }
 
+// How many of the shell's dialogs stand in front of the window, waiting for the user.
+let standing = 0;
+const standingListeners = new Set();
+
+function tellStanding() {
+  standingListeners.forEach((listener) => listener(standing > 0));
+}
+
+function standUntilAnswered(answer) {
+  if (++standing === 1) tellStanding();
+  return answer.finally(() => {
+    if (--standing === 0) tellStanding();
+  });
+}
+
+// `listener(true)` while a dialog of the shell stands in front of the window, `listener(false)`
+// once none does: told at once, then at every change. Returns the function that stops it.
+export function onDialogStanding(listener) {
+  standingListeners.add(listener);
+  listener(standing > 0);
+  return () => standingListeners.delete(listener);
+}
+
 function show(kind, service, args) {
   const test = scripted(kind, args);
-  return test ? Promise.resolve(test.answer) : invoke(service, args);
+  return test ? Promise.resolve(test.answer) : standUntilAnswered(invoke(service, args));
 }
 
 // Resolves with null when cancelled, a path, or an array of paths when `multiple`.

@@ -3,6 +3,7 @@ import { enableAutoUnmount } from '@vue/test-utils';
 import { installFakeHost } from '../support/fake-host.js';
 import { flushPromises, mountPage } from '../support/mount-page.js';
 import TitleBar from '../../src/components/TitleBar.vue';
+import { BEAT_MS } from '../../src/busy-beat.js';
 
 let host;
 enableAutoUnmount(afterEach);
@@ -144,5 +145,73 @@ describe('TitleBar', () => {
     await bar.get('[data-test=titlebar]').trigger('mousedown', { button: 0 });
     const windowCalls = host.calls.map(({ cmd }) => cmd).filter((cmd) => cmd.startsWith('shell:window_'));
     expect(windowCalls).toEqual(['shell:window_minimize', 'shell:window_toggle_maximize', 'shell:window_start_dragging']);
+  });
+
+  describe("the progress dialog's busy bar", () => {
+    beforeEach(() => {
+      vi.useFakeTimers();
+      vi.spyOn(console, 'error').mockImplementation(() => {});
+      localStorage.removeItem('hasCheckedUpdate');
+    });
+    afterEach(() => vi.useRealTimers());
+
+    const settle = () => vi.advanceTimersByTimeAsync(0);
+    const dialogOf = (bar) => bar.get('[data-test=download-dialog]').element;
+    // Where the bar's lit quarter stands at each of `beats` beats.
+    const positions = async (bar, beats) => {
+      const seen = [];
+      for (let beat = 0; beat < beats; beat++) {
+        seen.push(bar.get('[data-test=download-bar]').element.style.backgroundPositionX);
+        await vi.advanceTimersByTimeAsync(BEAT_MS);
+      }
+      return seen;
+    };
+    const offer = { version: '1.4.0', date: '2026-12-01T10:00:00Z', body: 'Faster zoom' };
+    const ffmpegOffered = () => {
+      const libs = [{ name: 'ffmpeg', version: '7.0', downloadUrl: 'http://127.0.0.1:47801/packages/ffmpeg.zip' }];
+      host.handle('shell:http_fetch', () => ({ status: 200, ok: true, headers: {}, body: JSON.stringify({ code: 20000, data: { libs } }) }));
+      host.handle('download_file', () => Promise.reject('offline'));
+    };
+
+    it.each([
+      // what stands in front, how the updater's check ends, what the shell shows
+      ['the error of an updater that cannot reach the vendor', (check) => check.reject('offline'), 'shell:dialog_message', () => {}],
+      ['the question of an update offered', (check) => check.resolve(offer), 'shell:dialog_ask', () => {}],
+      ['the error of a failed download', (check) => check.resolve(null), 'shell:dialog_message', ffmpegOffered],
+    ])('steps once a beat while the check waits and rests behind %s', async (_, endCheck, front, arrange) => {
+      arrange();
+      let check;
+      host.handle('shell:updater_check', () => new Promise((resolve, reject) => (check = { resolve, reject })));
+      let answer;
+      host.handle(front, () => new Promise((resolve) => (answer = resolve)));
+      const { bar } = mountBar();
+      await settle();
+      expect(dialogOf(bar).open).toBe(true);
+      const waiting = await positions(bar, 8);
+      expect(new Set(waiting).size).toBe(4);
+      expect(waiting.slice(4)).toEqual(waiting.slice(0, 4));
+
+      endCheck(check);
+      await settle();
+      expect(host.callsOf(front)).toHaveLength(1);
+      expect(dialogOf(bar).open).toBe(true);
+      expect(vi.getTimerCount()).toBe(0);
+      expect(new Set(await positions(bar, 3)).size).toBe(1);
+
+      answer(false);
+      await vi.runAllTimersAsync();
+      expect(dialogOf(bar).open).toBe(false);
+      expect(vi.getTimerCount()).toBe(0);
+    });
+
+    it('a dialog closed from outside the check (Escape) leaves no beat behind', async () => {
+      host.handle('shell:updater_check', () => new Promise(() => {}));
+      const { bar } = mountBar();
+      await settle();
+      expect(vi.getTimerCount()).toBe(1);
+      dialogOf(bar).close();
+      await settle();
+      expect(vi.getTimerCount()).toBe(0);
+    });
   });
 });
