@@ -40,7 +40,8 @@ Json bare_entry(const Json& entry) {
     for (const char* key :
          {"coded_width", "coded_height", "width", "height", "pix_fmt", "side_data_list", "tags",
           "codec_name", "color_primaries", "color_transfer", "color_space", "color_range",
-          "field_order", "sample_aspect_ratio", "avg_frame_rate", "start_time"}) {
+          "field_order", "sample_aspect_ratio", "avg_frame_rate", "start_time", "disposition",
+          "channels", "channel_layout"}) {
       if (stream.contains(key)) bare[key] = stream[key];
     }
     streams.push_back(bare);
