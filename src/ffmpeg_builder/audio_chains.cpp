@@ -106,8 +106,9 @@ std::vector<std::string> audio_map(const AudioSources& sources, const OutputTime
     args = {"-map", "0:a"};
   }
   if (sources.source_sound) {
-    for (std::string& arg : sound_layout_args(*sources.source_sound))
+    for (std::string& arg : sound_layout_args(*sources.source_sound)) {
       args.push_back(std::move(arg));
+    }
   }
   return args;
 }

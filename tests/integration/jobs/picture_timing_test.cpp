@@ -33,6 +33,13 @@ double ratio(const std::string& text, double fallback) {
 // The stills of the screen recording: the stretches of its 20 s that it holds no frame of.
 constexpr const char* kStillParts = "between(t\\,4\\,6.5)+between(t\\,9\\,13)+between(t\\,15\\,18)";
 
+// A job's options and the speed they play the source at.
+struct SpeedCase {
+  const char* name;
+  double speed;
+  Json options;
+};
+
 bool recorded(int frame) {
   const double t = frame / 30.0;
   return !((t >= 4 && t <= 6.5) || (t >= 9 && t <= 13) || (t >= 15 && t <= 18));
@@ -246,11 +253,7 @@ TEST_F(PictureTiming, ARecordingThatSkipsStillFramesKeepsItsMotion) {
   // A zoom that moves nothing, so that every frame's number can be read.
   Json still_zoom = zoom();
   still_zoom.update({{"scaleMin", 1}, {"scaleMax", 1}});
-  const struct {
-    const char* name;
-    double speed;
-    Json options;
-  } cases[] = {
+  const SpeedCase cases[] = {
       {"speed 1.2", 1.2, {{"videoSpeedOptions", speed(1.2)}}},
       {"speed 0.8", 0.8, {{"videoSpeedOptions", speed(0.8)}}},
       {"zoom", 1, {{"randomScalingOptions", still_zoom}}},
@@ -294,11 +297,7 @@ TEST_F(PictureTiming, ACutDownloadEndsWhereItsPictureAndSoundEnd) {
   const double whole = format_duration(run_page_job(clip("cut.mp4"), Json::object()));
   ASSERT_GT(whole, 2.5);
   ASSERT_LT(whole, 3.5);
-  const struct {
-    const char* name;
-    double speed;
-    Json options;
-  } cases[] = {
+  const SpeedCase cases[] = {
       {"speed 1.2", 1.2, {{"videoSpeedOptions", speed(1.2)}}},
       {"speed 0.8", 0.8, {{"videoSpeedOptions", speed(0.8)}}},
       {"music, speed 1.2", 1.2, {{"audioOptions", music()}, {"videoSpeedOptions", speed(1.2)}}},
