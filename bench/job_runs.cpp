@@ -1,9 +1,9 @@
 // execute_ffmpeg's steps against FFmpeg started directly with the same arguments, and probe_video
 // against ffprobe started directly, on a 5 s 1920x1080 clip. Runs are interleaved; each side's
-// median of five is compared as a ratio. Then what learning a source's fields costs against one
-// output of it at page defaults, for a 10 s 1080p30 clip and a 10 s 1080i25 one. Last, the
-// probe's first and second look at a two-hour recording whose header states no length, against
-// ffprobe started directly.
+// median of five is compared as a ratio. Then what learning a source's facts (fields, chapters,
+// packet timing) costs against one output of it at page defaults, for a 10 s 1080p30 clip and a
+// 10 s 1080i25 one. Last, the probe's first and second look at a two-hour recording whose header
+// states no length, against ffprobe started directly.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -113,9 +113,9 @@ void fail(const std::string& what) {
   std::exit(1);
 }
 
-// The median wall time of learning the fields of `clip` anew (its last change moved each time,
+// The median wall time of learning the facts of `clip` anew (its last change moved each time,
 // so that nothing is remembered) against that of one output of it, built and run as a job.
-void fields_against_output(const char* title, const std::string& clip,
+void facts_against_output(const char* title, const std::string& clip,
                            const rw::jobs::WorkDirSource& work_dir, const std::string& output) {
   const Json video = rw::jobs::video_info_to_json(rw::jobs::probe_video(clip, "clip"));
   const Json request = {{"video", video}, {"outputPath", output}, {"options", Json::object()}};
@@ -137,7 +137,8 @@ void fields_against_output(const char* title, const std::string& clip,
                       }).wall);
   }
   std::printf(
-      "%s: learning its fields and chapters %.4f s, one output %.4f s: %.2f %% of an output\n",
+      "%s: learning its fields, chapters and timing %.4f s, one output %.4f s: %.2f %% of an "
+      "output\n",
       title, median(learning), median(outputs), 100 * median(learning) / median(outputs));
   std::fflush(stdout);
 }
@@ -264,8 +265,8 @@ int main() {
     if (!clip_made || clip_made->exit_code != 0) fail("cannot make " + source.back());
   }
   const std::string output = (root / "fields.mp4").string();
-  fields_against_output("1080p30, 10 s", progressive, work_dir_source, output);
-  fields_against_output("1080i25 flagged in its frames, 10 s", interlaced, work_dir_source, output);
+  facts_against_output("1080p30, 10 s", progressive, work_dir_source, output);
+  facts_against_output("1080i25 flagged in its frames, 10 s", interlaced, work_dir_source, output);
   long_recording_looks(make_long_recording(root));
 
   fs::remove_all(root);
