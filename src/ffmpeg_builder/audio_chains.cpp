@@ -1,5 +1,6 @@
 #include "ffmpeg_builder/audio_chains.hpp"
 
+#include "ffmpeg_builder/graph_text.hpp"
 #include "ffmpeg_builder/number_format.hpp"
 #include "ffmpeg_builder/range_check.hpp"
 
@@ -19,12 +20,6 @@ bool changes_tempo(const OutputTimeline& timeline) {
   return timeline.speed != 1.0;
 }
 
-std::string joined(const std::vector<std::string>& filters) {
-  std::string text;
-  for (std::size_t i = 0; i < filters.size(); ++i) text += (i ? "," : "") + filters[i];
-  return text;
-}
-
 // The source's sound through `before`, its tempo change where the speed asks for one, and
 // `after`, to the label `output`. Where the tempo goes channel by channel, the sound is split
 // into its channels, each changed alone, and joined again in its own layout.
@@ -40,22 +35,22 @@ std::vector<std::string> source_sound_chains(std::vector<std::string> before,
   if (!tempo || !is_surround(layout)) {
     if (tempo) before.push_back(tempo_filter(timeline));
     before.insert(before.end(), after.begin(), after.end());
-    return {"[0:a]" + joined(before) + std::string(output)};
+    return {"[0:a]" + join(before, ",") + std::string(output)};
   }
   const std::string& name = *layout.name;
-  std::string split = "[0:a]" + joined(before) + ",channelsplit=channel_layout=" + name;
-  std::string join;
+  std::string split = "[0:a]" + join(before, ",") + ",channelsplit=channel_layout=" + name;
+  std::string merge;
   std::vector<std::string> chains;
   for (std::int32_t channel = 0; channel < layout.channels; ++channel) {
     const std::string number = std::to_string(channel);
     split += "[channel" + number + "]";
     chains.push_back("[channel" + number + "]" + tempo_filter(timeline) + "[tempo" + number + "]");
-    join += "[tempo" + number + "]";
+    merge += "[tempo" + number + "]";
   }
-  join += "join=inputs=" + std::to_string(layout.channels) + ":channel_layout=" + name;
-  if (!after.empty()) join += "," + joined(after);
+  merge += "join=inputs=" + std::to_string(layout.channels) + ":channel_layout=" + name;
+  if (!after.empty()) merge += "," + join(after, ",");
   chains.insert(chains.begin(), std::move(split));
-  chains.push_back(join + std::string(output));
+  chains.push_back(merge + std::string(output));
   return chains;
 }
 

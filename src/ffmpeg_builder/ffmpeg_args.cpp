@@ -7,6 +7,7 @@
 #include "ffmpeg_builder/builder_warnings.hpp"
 #include "ffmpeg_builder/chapters_metadata.hpp"
 #include "ffmpeg_builder/colour_description.hpp"
+#include "ffmpeg_builder/graph_text.hpp"
 #include "ffmpeg_builder/metadata_args.hpp"
 #include "ffmpeg_builder/music_file.hpp"
 #include "ffmpeg_builder/number_format.hpp"
@@ -48,15 +49,6 @@ class CommandLine {
   std::vector<std::string> args_;
   int next_input_ = 0;
 };
-
-std::string join(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string joined;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) joined += separator;
-    joined += parts[i];
-  }
-  return joined;
-}
 
 // The second clip beside the source (at the source's height) or below it (at its width), each
 // in square pixels, since a stack takes the first picture's pixel shape for the whole. The clip
